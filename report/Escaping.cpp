@@ -1,0 +1,159 @@
+#include "report/Escaping.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr std::array<EscapeEntry, 6> kEscapeTable{{
+    {u'&', u"&amp;"},
+    {u'<', u"&lt;"},
+    {u'>', u"&gt;"},
+    {u'"', u"&quot;"},
+    {u'\'', u"&apos;"},
+    {u'\x1F', u" "},
+}};
+
+// The table as a direct lookup for the code units below 128, which every entry is.
+constexpr std::array<std::u16string_view, 128> BuildAsciiEntities() {
+    std::array<std::u16string_view, 128> entities{};
+    for (const EscapeEntry& entry : kEscapeTable) {
+        entities[entry.codeUnit] = entry.text;
+    }
+    return entities;
+}
+
+constexpr std::array<std::u16string_view, 128> kAsciiEntities = BuildAsciiEntities();
+
+// A reference longer than this (from '&' to ';' inclusive) is not one.
+constexpr std::size_t kMaxReferenceLength = 31;
+
+constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+
+void AppendHexReference(std::u16string& out, char16_t codeUnit) {
+    char16_t digits[4];
+    int count = 0;
+    unsigned value = codeUnit;
+    do {
+        digits[count++] = kHexDigits[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    if (count < 2) {
+        digits[count++] = u'0';
+    }
+    out.append(u"&#x");
+    while (count > 0) {
+        out.push_back(digits[--count]);
+    }
+    out.push_back(u';');
+}
+
+int HexDigitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// The code unit of a numeric reference "&#x...;" or "&#...;"; digits stop at the first
+// character that is not one, and the value keeps its low 16 bits.
+char16_t NumericReferenceValue(std::u16string_view reference) {
+    std::uint32_t value = 0;
+    if (reference.size() > 2 && reference[2] == u'x') {
+        for (std::size_t i = 3; i < reference.size(); ++i) {
+            int digit = HexDigitValue(reference[i]);
+            if (digit < 0)
+                break;
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+    } else {
+        for (std::size_t i = 2; i < reference.size(); ++i) {
+            char16_t c = reference[i];
+            if (c < u'0' || c > u'9')
+                break;
+            value = value * 10 + static_cast<std::uint32_t>(c - u'0');
+        }
+    }
+    return static_cast<char16_t>(value & 0xFFFF);
+}
+
+}  // namespace
+
+std::optional<std::u16string_view> EntityForCodeUnit(char16_t codeUnit) {
+    if (codeUnit < kAsciiEntities.size() && !kAsciiEntities[codeUnit].empty()) {
+        return kAsciiEntities[codeUnit];
+    }
+    return std::nullopt;
+}
+
+std::optional<char16_t> CodeUnitForEntity(std::u16string_view reference) {
+    for (const EscapeEntry& entry : kEscapeTable) {
+        if (entry.text == reference)
+            return entry.codeUnit;
+    }
+    return std::nullopt;
+}
+
+void AppendEscapedAttributeValue(std::u16string& out, std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c < kAsciiEntities.size() && !kAsciiEntities[c].empty()) {
+            out.append(kAsciiEntities[c]);
+        } else if (c <= 0x20) {
+            out.push_back(u' ');
+        } else if (c >= 0x7F) {
+            if (c <= 0xD7FF || (c >= 0xE000 && c <= 0xFFFD)) {
+                AppendHexReference(out, c);
+            } else {
+                out.push_back(u' ');
+            }
+        } else if (c == u'\\' && i + 1 == text.size()) {
+            // The parser lets a backslash keep the next quote from closing the value, so a
+            // value ending in a backslash (a folder path) is written with it as a reference.
+            AppendHexReference(out, c);
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+
+std::u16string EscapeAttributeValue(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    AppendEscapedAttributeValue(out, text);
+    return out;
+}
+
+std::u16string UnescapeText(std::u16string_view text) {
+    std::size_t ampersand = text.find(u'&');
+    if (ampersand == std::u16string_view::npos) {
+        return std::u16string(text);
+    }
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    while (ampersand != std::u16string_view::npos) {
+        out.append(text.substr(copied, ampersand - copied));
+        std::size_t semicolon = text.find(u';', ampersand);
+        if (semicolon == std::u16string_view::npos ||
+            semicolon - ampersand + 1 > kMaxReferenceLength) {
+            copied = ampersand;
+            break;
+        }
+        std::u16string_view reference = text.substr(ampersand, semicolon - ampersand + 1);
+        if (reference.size() > 1 && reference[1] == u'#') {
+            out.push_back(NumericReferenceValue(reference));
+        } else if (std::optional<char16_t> named = CodeUnitForEntity(reference)) {
+            out.push_back(*named);
+        } else {
+            out.append(reference);
+        }
+        copied = semicolon + 1;
+        ampersand = text.find(u'&', copied);
+    }
+    out.append(text.substr(copied));
+    return out;
+}

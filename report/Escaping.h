@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The escaping table shared by the report writer and parser: a code unit and the text written
+// in its place. The table is constant data, so any thread may read it at any time.
+struct EscapeEntry {
+    char16_t codeUnit;
+    std::u16string_view text;
+};
+
+// The entity written for `codeUnit`, or nothing when the table has no entry for it.
+std::optional<std::u16string_view> EntityForCodeUnit(char16_t codeUnit);
+// The code unit of a named reference such as "&amp;", or nothing when it is not in the table.
+std::optional<char16_t> CodeUnitForEntity(std::u16string_view reference);
+
+// An attribute value as written between double quotes in report text.
+std::u16string EscapeAttributeValue(std::u16string_view text);
+void AppendEscapedAttributeValue(std::u16string& out, std::u16string_view text);
+
+// Resolves the table's named references and numeric references; anything else stays as it is.
+std::u16string UnescapeText(std::u16string_view text);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Conversions between report text (UTF-16 code units) and bytes at the program's edges.
+
+// UTF-8 for terminals and files; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+// Strict UTF-8 (no overlong forms, no encoded surrogates); nothing when the bytes are not UTF-8.
+std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
+
+// The code units as little-endian byte pairs, exactly as stored (no mark is added).
+std::string EncodeUtf16LE(std::u16string_view text);
+
+enum class TextEncoding { Utf8, Utf16LE, Utf16BE };
+
+struct DecodedText {
+    TextEncoding encoding;
+    std::u16string text;
+};
+
+// Reads text that is UTF-16 (with a byte-order mark, or little-endian without one) or UTF-8
+// (with or without a mark). Text without a mark is taken as UTF-16LE when it holds NUL bytes,
+// as report text always does and UTF-8 text never does. A byte-order mark stays in the text as
+// U+FEFF, which report text begins with anyway. Nothing when the bytes are neither.
+std::optional<DecodedText> DecodeText(std::string_view bytes);
