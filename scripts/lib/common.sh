@@ -1,0 +1,44 @@
+# Shared by the scripts: package installation and step headings.
+
+# The Debian packages the build and the tests need; a fresh machine has only the compiler,
+# CMake, GoogleTest and Google Benchmark.
+QUORVANE_PACKAGES=(
+  cmake g++ ninja-build pkg-config
+  libgtest-dev libbenchmark-dev
+  libcli11-dev libxml2-dev
+  clang libclang-rt-14-dev
+)
+
+step() {
+  printf '\n== %s\n' "$*"
+}
+
+# Installs whichever of the given packages are missing: apt-get as root, sudo otherwise.
+install_missing_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  step "Installing ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds one build folder: build_tree FOLDER [cmake options...]
+build_tree() {
+  local folder=$1
+  shift
+  cmake -S . -B "$folder" -G Ninja "$@" >/dev/null
+  cmake --build "$folder"
+}
