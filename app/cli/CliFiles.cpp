@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "app/cli/CliMessageUi.h"
+#include "files/ReportFiles.h"
 #include "report/TextEncoding.h"
 
 namespace {
@@ -15,14 +18,39 @@ CliError FileError(const std::string& what, const std::string& path, int error) 
     return CliError{what + " '" + path + "': " + std::strerror(error)};
 }
 
-bool SameFile(const std::string& first, const std::string& second) {
+}  // namespace
+
+bool IsSameFile(const std::string& first, const std::string& second) {
     struct stat a {};
     struct stat b {};
     return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
 
-}  // namespace
+bool IsReportFilePath(const std::string& path) {
+    if (path.size() < 4) {
+        return false;
+    }
+    std::string extension = path.substr(path.size() - 4);
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension == ".qvr";
+}
+
+ReadResult ReadAnyReport(const std::string& path) {
+    if (!IsReportFilePath(path)) {
+        return ReadReportTextFile(path);
+    }
+    ReadResult result;
+    ReportFiles files(result.text);
+    CliMessageUi messages;
+    if (!files.ReadReportFile(path)) {
+        // The program's own message says what went wrong; where it shows none, say it here.
+        result.error = CliError{messages.Shown() ? std::string() : files.LastFailure()};
+    }
+    return result;
+}
 
 ReadResult ReadReportTextFile(const std::string& path) {
     struct stat info {};
@@ -50,7 +78,7 @@ ReadResult ReadReportTextFile(const std::string& path) {
 
 std::optional<CliError> WriteOutputFile(const std::string& path, const std::string& bytes,
                                         const std::string& inputPath) {
-    if (SameFile(path, inputPath)) {
+    if (IsSameFile(path, inputPath)) {
         return CliError{"will not write over the input file '" + inputPath + "'"};
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

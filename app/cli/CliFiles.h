@@ -9,12 +9,22 @@ struct CliError {
     std::string message;
 };
 
-// The text of a report file in UTF-16 (UTF-16 or UTF-8 on disk, detected).
 struct ReadResult {
     std::u16string text;
     std::optional<CliError> error;
 };
+
+// The text of a report text file (UTF-16 or UTF-8 on disk, detected).
 ReadResult ReadReportTextFile(const std::string& path);
+
+// A report from a .qvr file (opened and checked as the program opens reports) or from a report
+// text file otherwise. A failed open has already shown its message when `error` is empty.
+ReadResult ReadAnyReport(const std::string& path);
+
+bool IsReportFilePath(const std::string& path);
+
+// Whether two paths name the same existing file.
+bool IsSameFile(const std::string& first, const std::string& second);
 
 // Writes `bytes` to `path`, refusing to write over `inputPath` (the same file by any name).
 std::optional<CliError> WriteOutputFile(const std::string& path, const std::string& bytes,

@@ -3,40 +3,37 @@
 #include <ostream>
 
 #include "app/cli/CliFiles.h"
+#include "app/cli/CliMessageUi.h"
+#include "app/localisation/Localisation.h"
+#include "files/ReportFiles.h"
 #include "report/NXmlParser.h"
 #include "report/TextEncoding.h"
+#include "resources/StringIds.h"
 
 namespace {
 
 constexpr char16_t kByteOrderMark = u'\xFEFF';
 
 int Fail(std::ostream& err, const CliError& error) {
-    err << "quorvane-cli: " << error.message << '\n';
+    if (!error.message.empty()) {
+        err << "quorvane-cli: " << error.message << '\n';
+    }
     return kExitBadInput;
 }
 
-// UTF-8 output carries no byte-order mark; the UTF-16 form keeps the writer's exact text.
-std::string EncodeDocument(const std::u16string& text, bool utf16) {
-    if (utf16) {
-        return EncodeUtf16LE(text);
+std::u16string_view WithoutByteOrderMark(std::u16string_view text) {
+    if (!text.empty() && text.front() == kByteOrderMark) {
+        text.remove_prefix(1);
     }
-    std::u16string_view body(text);
-    if (!body.empty() && body.front() == kByteOrderMark) {
-        body.remove_prefix(1);
-    }
-    return Utf16ToUtf8(body);
+    return text;
 }
 
-}  // namespace
+std::string EncodeText(const std::u16string& text, bool utf16) {
+    return utf16 ? EncodeUtf16LE(text) : Utf16ToUtf8(WithoutByteOrderMark(text));
+}
 
-int RunXmlCommand(const XmlOptions& options, std::ostream& out, std::ostream& err) {
-    ReadResult input = ReadReportTextFile(options.file);
-    if (input.error) {
-        return Fail(err, *input.error);
-    }
-    NXmlParser parser;
-    parser.Parse(input.text);
-    std::string bytes = EncodeDocument(parser.WriteDocument(), options.utf16);
+int Emit(const TextOutputOptions& options, const std::string& bytes, std::ostream& out,
+         std::ostream& err) {
     if (options.output.empty()) {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
@@ -48,18 +45,62 @@ int RunXmlCommand(const XmlOptions& options, std::ostream& out, std::ostream& er
     return kExitOk;
 }
 
-int RunGetCommand(const std::string& file, const std::string& path, std::ostream& out,
-                  std::ostream& err) {
-    ReadResult input = ReadReportTextFile(file);
+}  // namespace
+
+int RunXmlCommand(const TextOutputOptions& options, std::ostream& out, std::ostream& err) {
+    ReadResult input = ReadAnyReport(options.file);
     if (input.error) {
         return Fail(err, *input.error);
     }
+    NXmlParser parser;
+    parser.Parse(input.text);
+    return Emit(options, EncodeText(parser.WriteDocument(), options.utf16), out, err);
+}
+
+int RunGetCommand(const std::string& file, const std::string& path, std::ostream& out,
+                  std::ostream& err) {
     std::optional<std::u16string> widePath = Utf8ToUtf16(path);
     if (!widePath) {
         return Fail(err, CliError{"the path is not UTF-8 text"});
     }
+    ReadResult input = ReadAnyReport(file);
+    if (input.error) {
+        return Fail(err, *input.error);
+    }
     NXmlParser parser;
     parser.Parse(input.text);
     out << Utf16ToUtf8(Node::GetValueByPath(parser.GetDocumentElement(), *widePath)) << '\n';
+    return kExitOk;
+}
+
+int RunDecryptCommand(const TextOutputOptions& options, std::ostream& out, std::ostream& err) {
+    std::u16string report;
+    ReportFiles files(report);
+    CliMessageUi messages;
+    if (!files.ReadReportFile(options.file)) {
+        return Fail(err, CliError{messages.Shown() ? std::string() : files.LastFailure()});
+    }
+    return Emit(options, EncodeText(report, options.utf16), out, err);
+}
+
+int RunEncryptCommand(const std::string& file, const std::string& output, std::ostream& err) {
+    ReadResult input = ReadReportTextFile(file);
+    if (input.error) {
+        return Fail(err, *input.error);
+    }
+    if (IsSameFile(output, file)) {
+        return Fail(err, CliError{"will not write over the input file '" + file + "'"});
+    }
+    CliMessageUi messages;
+    // The program stores the text as its window holds it: without the byte-order mark.
+    std::u16string report(WithoutByteOrderMark(input.text));
+    if (!ReportFiles::HasSupportedVersion(report)) {
+        LocalisedMessageBox(nullptr, string_id::kOpenIncorrectFormat, kMessageIconError);
+        return kExitBadInput;
+    }
+    ReportFiles files(report);
+    if (!files.WriteReportFile(output)) {
+        return Fail(err, CliError{messages.Shown() ? std::string() : files.LastFailure()});
+    }
     return kExitOk;
 }

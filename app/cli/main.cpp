@@ -3,25 +3,57 @@
 #include <iostream>
 
 #include "app/cli/Commands.h"
+#include "app/localisation/Localisation.h"
+
+namespace {
+
+void AddTextOutputOptions(CLI::App* command, TextOutputOptions& options, const char* fileHelp) {
+    command->add_option("FILE", options.file, fileHelp)->required();
+    command->add_option("--output,-o", options.output, "write here instead of standard output");
+    command->add_flag("--utf16", options.utf16,
+                      "write UTF-16LE, byte for byte as the program holds the text");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    ChooseUiLanguage();
+
     CLI::App app{"Quorvane support report, for terminals and scripts"};
     app.require_subcommand(1);
+    int language = 0;
+    app.add_option("--lang", language,
+                   "UI language: 1033 English, 1031 German, 1036 French, 1041 Japanese, "
+                   "2052 Chinese (Simplified), 3082 Spanish")
+        ->check(CLI::IsMember({1033, 1031, 1036, 1041, 2052, 3082}));
 
-    XmlOptions xmlOptions;
+    TextOutputOptions xmlOptions;
     CLI::App* xml = app.add_subcommand(
-        "xml", "Read a report text (UTF-16 or UTF-8) and write it back as the program writes it");
-    xml->add_option("FILE", xmlOptions.file, "report text")->required();
-    xml->add_option("--output,-o", xmlOptions.output, "write here instead of standard output");
-    xml->add_flag("--utf16", xmlOptions.utf16,
-                  "write UTF-16LE with byte-order mark, byte for byte as stored in reports");
+        "xml", "Read a report (.qvr, or text in UTF-16 or UTF-8) and write its text back");
+    AddTextOutputOptions(xml, xmlOptions, "report file or report text");
 
     std::string getFile;
     std::string getPath;
     CLI::App* get =
         app.add_subcommand("get", "Print the value a path names, such as _/Machine/DateTime");
-    get->add_option("FILE", getFile, "report text")->required();
+    get->add_option("FILE", getFile, "report file or report text")->required();
     get->add_option("PATH", getPath, "slash-separated path")->required();
+
+    TextOutputOptions decryptOptions;
+    CLI::App* decrypt =
+        app.add_subcommand("decrypt", "Open a .qvr report file and write its report text");
+    AddTextOutputOptions(decrypt, decryptOptions, "report file (.qvr)");
+
+    std::string encryptFile;
+    std::string encryptOutput;
+    CLI::App* encrypt = app.add_subcommand("encrypt", "Store a report text as a .qvr report file");
+    encrypt->add_option("FILE", encryptFile, "report text (UTF-16 or UTF-8)")->required();
+    encrypt->add_option("--output,-o", encryptOutput, "the .qvr file to write")->required();
+
+    // --lang may stand before or after the subcommand.
+    for (CLI::App* command : {xml, get, decrypt, encrypt}) {
+        command->fallthrough();
+    }
 
     try {
         app.parse(argc, argv);
@@ -31,9 +63,18 @@ int main(int argc, char** argv) {
         std::cerr << "quorvane-cli: " << error.what() << " (see --help)\n";
         return kExitBadInput;
     }
+    if (language != 0) {
+        OverrideUiLanguage(static_cast<std::uint16_t>(language));
+    }
 
     if (xml->parsed()) {
         return RunXmlCommand(xmlOptions, std::cout, std::cerr);
     }
-    return RunGetCommand(getFile, getPath, std::cout, std::cerr);
+    if (get->parsed()) {
+        return RunGetCommand(getFile, getPath, std::cout, std::cerr);
+    }
+    if (decrypt->parsed()) {
+        return RunDecryptCommand(decryptOptions, std::cout, std::cerr);
+    }
+    return RunEncryptCommand(encryptFile, encryptOutput, std::cerr);
 }

@@ -53,7 +53,7 @@ protected:
     int Xml(const std::string& file, const std::string& output, bool utf16) {
         out.str("");
         err.str("");
-        return RunXmlCommand(XmlOptions{file, output, utf16}, out, err);
+        return RunXmlCommand(TextOutputOptions{file, output, utf16}, out, err);
     }
 
     int Get(const std::string& file, const std::string& path) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/localisation/MessageUi.h"
+
+// Messages of the program on a terminal: printed as "caption: text" on standard error, and
+// remembered, so that a command does not say the same failure twice. Installed while it lives.
+class CliMessageUi : public TerminalMessageUi {
+public:
+    CliMessageUi();
+    ~CliMessageUi() override;
+    CliMessageUi(const CliMessageUi&) = delete;
+    CliMessageUi& operator=(const CliMessageUi&) = delete;
+
+    int ShowMessage(WindowHandle owner, const std::u16string& caption, const std::u16string& text,
+                    unsigned style) override;
+    bool Shown() const { return shown; }
+
+private:
+    MessageUi* previous;
+    bool shown = false;
+};

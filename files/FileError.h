@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// Why a file operation failed, in the causes the file dialogs and messages know.
+enum class FileErrorCause {
+    None = 0,
+    Generic = 1,
+    FileNotFound = 2,
+    BadPath = 3,
+    TooManyOpenFiles = 4,
+    AccessDenied = 5,
+    DirectoryFull = 8,
+    HardIo = 10,
+    DiskFull = 13,
+};
+
+FileErrorCause FileErrorCauseFromErrno(int error);

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/localisation/MessageUi.h"
+#include "files/FileError.h"
+
+// The file dialogs of Save As and Open, drawn by the desktop program.
+class ReportFileDialogs {
+public:
+    virtual ~ReportFileDialogs() = default;
+    // The path the user chose, starting from `initialPath`; nothing when cancelled.
+    virtual std::optional<std::string> AskSavePath(WindowHandle owner,
+                                                   const std::string& initialPath) = 0;
+    // The report file the user chose, starting from `initialPattern` (a folder and "*.qvr").
+    virtual std::optional<std::string> AskOpenPath(WindowHandle owner,
+                                                   const std::string& initialPattern) = 0;
+};
+
+// What both dialogs offer.
+inline constexpr char kReportFileFilter[] = "QVR Report Files (*.qvr)|*.qvr||";
+inline constexpr char kReportDefaultExtension[] = "*.qvr";
+
+// The key container the report files' keys are made in.
+inline constexpr char16_t kReportKeyContainer[] = u"Zembu";
+
+// Saving and opening the current report as .qvr files, for the window that holds the report
+// text. Failures are shown as messages through LocalisedMessageBox.
+class ReportFiles {
+public:
+    ReportFiles(std::u16string& reportXml, WindowHandle owner = nullptr,
+                ReportFileDialogs* dialogs = nullptr);
+
+    // The default file of a new report: Documents/Veltrona/Quorvane/Reports/QVR_<computer
+    // name>_<local time>.qvr, the folders made on the way.
+    bool BuildDefaultReportPath(std::string& path);
+    // Encrypts the current report into `path`. The file is replaced only once the new one is
+    // completely written, so a failed save leaves what was there.
+    bool WriteReportFile(const std::string& path);
+    void SaveReportAs();
+    // Reads, decrypts and checks `path`; on success it becomes the current report, with its
+    // Report_Time shown in the reader's language and time zone.
+    bool ReadReportFile(const std::string& path);
+    // Asks for a report file and reads it; true when the current report was replaced.
+    bool OpenReport();
+    // The folder and pattern the Open dialog starts with; creates nothing that stays.
+    std::string InitialOpenPattern();
+
+    std::u16string GetReportDisplayTime() const;
+    static std::u16string GetReportVersion(const std::u16string& text);
+    // Whether the text's format version, blanks around it aside, is the one this program reads.
+    static bool HasSupportedVersion(const std::u16string& text);
+    // Sets the first attribute value of element `name`'s start tag, escaped as the report writer
+    // escapes values; a text without that element stays as it is.
+    static void SetHeaderValue(std::u16string_view name, std::u16string_view value,
+                               std::u16string& text);
+    void ShowFileError(FileErrorCause cause);
+
+    // What went wrong last, for a terminal user (messages may not have said).
+    const std::string& LastFailure() const { return m_strLastFailure; }
+
+private:
+    bool Fail(const std::string& why);
+
+    std::u16string& m_strReportXml;
+    WindowHandle m_hOwner;
+    ReportFileDialogs* m_pDialogs;
+    std::string m_strLastFailure;
+};
+
+// The FILETIME a report's raw DateTime holds: two signed decimal 32-bit numbers, high half and
+// low half, separated by one blank. Nothing for any other text.
+std::optional<std::int64_t> ParseRawTimestamp(std::u16string_view raw);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The program's settings: "Name = value" lines in setting files. The first file that sets a
+// name decides its value; files are read in this order: the file named by QUORVANE_CONFIG,
+// $XDG_CONFIG_HOME/quorvane/quorvane.conf (else ~/.config/...), /etc/quorvane/quorvane.conf, and
+// the quorvane.conf installed next to the program.
+namespace settings {
+
+std::optional<std::string> ReadSetting(std::string_view name);
+
+// The value `text` (a setting file's content) gives `name`, if it sets it.
+std::optional<std::string> SettingFromText(std::string_view text, std::string_view name);
+
+// The files consulted, in order.
+std::vector<std::string> SettingFiles();
+
+}  // namespace settings

@@ -1,0 +1,264 @@
+#include "resources/compiler/ResourceScript.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "report/TextEncoding.h"
+#include "resources/StringBlock.h"
+
+namespace {
+
+// Ids from here on cannot be loaded as strings.
+constexpr unsigned kFirstInvalidStringId = 0xFFFF0;
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// Splits one line into words and quoted strings; `//` outside quotes ends the line.
+bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& problem) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+            break;
+        } else if (c == '"') {
+            Token token{"", true};
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d != '\\') {
+                    token.text.push_back(d);
+                    continue;
+                }
+                if (i >= line.size()) {
+                    break;
+                }
+                char escaped = line[i++];
+                switch (escaped) {
+                    case 'n':
+                        token.text.push_back('\n');
+                        break;
+                    case 't':
+                        token.text.push_back('\t');
+                        break;
+                    case '\\':
+                        token.text.push_back('\\');
+                        break;
+                    case '"':
+                        token.text.push_back('"');
+                        break;
+                    default:
+                        problem = std::string("unknown escape \\") + escaped;
+                        return false;
+                }
+            }
+            if (!closed) {
+                problem = "string without closing quote";
+                return false;
+            }
+            tokens.push_back(std::move(token));
+        } else {
+            std::size_t start = i;
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) &&
+                   line[i] != '"') {
+                ++i;
+            }
+            tokens.push_back(Token{line.substr(start, i - start), false});
+        }
+    }
+    return true;
+}
+
+std::optional<unsigned long> ParseNumber(const std::string& word) {
+    if (word.empty() || word.size() > 9) {
+        return std::nullopt;
+    }
+    for (char c : word) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            return std::nullopt;
+        }
+    }
+    return std::stoul(word);
+}
+
+ScriptKey KeyFromWord(const std::string& word, bool isType) {
+    if (isType) {
+        if (std::optional<std::uint16_t> standard = StandardResourceType(word)) {
+            return ScriptKey{*standard, ""};
+        }
+    }
+    if (std::optional<unsigned long> number = ParseNumber(word); number && *number <= 0xFFFF) {
+        return ScriptKey{static_cast<std::uint16_t>(*number), ""};
+    }
+    std::string upper = word;
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return ScriptKey{0, upper};
+}
+
+void AppendCodeUnit(std::string& bytes, char16_t c) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> StandardResourceType(const std::string& word) {
+    if (word == "DIALOG")
+        return 5;
+    if (word == "STRING")
+        return 6;
+    if (word == "RCDATA")
+        return 10;
+    if (word == "HTML")
+        return 23;
+    return std::nullopt;
+}
+
+bool ResourceScriptCompiler::Fail(const std::string& fileName, int line,
+                                  const std::string& message) {
+    error = fileName + ":" + std::to_string(line) + ": " + message;
+    return false;
+}
+
+bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std::string& fileName) {
+    std::istringstream lines(scriptText);
+    std::string line;
+    int lineNumber = 0;
+    std::optional<std::uint16_t> language;
+    bool inStringTable = false;
+    bool expectBegin = false;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        std::vector<Token> tokens;
+        std::string problem;
+        if (!Tokenize(line, tokens, problem)) {
+            return Fail(fileName, lineNumber, problem);
+        }
+        if (tokens.empty()) {
+            continue;
+        }
+        const Token& first = tokens[0];
+        if (expectBegin) {
+            if (first.quoted || first.text != "BEGIN" || tokens.size() != 1) {
+                return Fail(fileName, lineNumber, "BEGIN expected after STRINGTABLE");
+            }
+            expectBegin = false;
+            inStringTable = true;
+            continue;
+        }
+        if (inStringTable) {
+            if (!first.quoted && first.text == "END" && tokens.size() == 1) {
+                inStringTable = false;
+                continue;
+            }
+            std::optional<unsigned long> id = first.quoted ? std::nullopt : ParseNumber(first.text);
+            if (!id || tokens.size() != 2 || !tokens[1].quoted) {
+                return Fail(fileName, lineNumber, "expected: number \"text\"");
+            }
+            if (*id >= kFirstInvalidStringId) {
+                return Fail(fileName, lineNumber, "string id out of range");
+            }
+            std::optional<std::u16string> text = Utf8ToUtf16(tokens[1].text);
+            if (!text) {
+                return Fail(fileName, lineNumber, "text is not UTF-8");
+            }
+            if (text->size() > 0xFFFF) {
+                return Fail(fileName, lineNumber, "string longer than 65535 code units");
+            }
+            StringKey key{*language, static_cast<unsigned>(*id)};
+            if (!strings.emplace(key, std::move(*text)).second) {
+                return Fail(fileName, lineNumber, "string " + first.text + " defined twice");
+            }
+            continue;
+        }
+        if (!first.quoted && first.text == "LANGUAGE") {
+            std::optional<unsigned long> id = tokens.size() == 2 && !tokens[1].quoted
+                                                  ? ParseNumber(tokens[1].text)
+                                                  : std::nullopt;
+            if (!id || *id > 0xFFFF) {
+                return Fail(fileName, lineNumber, "expected: LANGUAGE number");
+            }
+            language = static_cast<std::uint16_t>(*id);
+            continue;
+        }
+        if (!language) {
+            return Fail(fileName, lineNumber, "LANGUAGE must come before any resource");
+        }
+        if (!first.quoted && first.text == "STRINGTABLE") {
+            if (tokens.size() == 2 && !tokens[1].quoted && tokens[1].text == "BEGIN") {
+                inStringTable = true;
+            } else if (tokens.size() == 1) {
+                expectBegin = true;
+            } else {
+                return Fail(fileName, lineNumber, "expected: STRINGTABLE, then BEGIN");
+            }
+            continue;
+        }
+        if (tokens.size() != 3 || first.quoted || tokens[1].quoted || !tokens[2].quoted) {
+            return Fail(fileName, lineNumber, "expected: name TYPE \"file\"");
+        }
+        std::filesystem::path path =
+            std::filesystem::path(fileName).parent_path() / std::filesystem::path(tokens[2].text);
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            return Fail(fileName, lineNumber, "cannot read " + path.string());
+        }
+        std::ostringstream content;
+        content << file.rdbuf();
+        CompiledResource resource{KeyFromWord(tokens[1].text, true), KeyFromWord(first.text, false),
+                                  *language, content.str()};
+        for (const CompiledResource& existing : files) {
+            if (existing.type == resource.type && existing.name == resource.name &&
+                existing.language == resource.language) {
+                return Fail(fileName, lineNumber, first.text + " defined twice");
+            }
+        }
+        includedFiles.push_back(path.string());
+        files.push_back(std::move(resource));
+    }
+    if (inStringTable || expectBegin) {
+        return Fail(fileName, lineNumber, "STRINGTABLE without END");
+    }
+    return true;
+}
+
+std::vector<CompiledResource> ResourceScriptCompiler::Resources() const {
+    // Gather the strings into blocks of 16 counted strings; absent ones have length 0.
+    std::map<std::pair<std::uint16_t, unsigned>, std::vector<const std::u16string*>> blocks;
+    for (const auto& [key, text] : strings) {
+        auto& block = blocks[{key.language, StringBlockNumber(key.id)}];
+        block.resize(kStringsPerBlock, nullptr);
+        block[key.id % kStringsPerBlock] = &text;
+    }
+    std::vector<CompiledResource> resources;
+    for (const auto& [where, block] : blocks) {
+        CompiledResource resource{ScriptKey{6, ""},
+                                  ScriptKey{static_cast<std::uint16_t>(where.second), ""},
+                                  where.first,
+                                  {}};
+        for (const std::u16string* text : block) {
+            AppendCodeUnit(resource.bytes, static_cast<char16_t>(text ? text->size() : 0));
+            if (text) {
+                for (char16_t c : *text) {
+                    AppendCodeUnit(resource.bytes, c);
+                }
+            }
+        }
+        resources.push_back(std::move(resource));
+    }
+    resources.insert(resources.end(), files.begin(), files.end());
+    return resources;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Reads resource scripts, a small readable subset of the Windows resource-script language:
+//
+//   // a comment
+//   LANGUAGE 1031
+//   STRINGTABLE
+//   BEGIN
+//       136 "Text with \n newline, \t tab, \\ backslash and \" quote"
+//   END
+//   186 XSL "relative/path/to/file.xsl"     // a file, by name (number or word) and type
+//
+// and turns them into the binary resources the program looks up.
+
+struct ScriptKey {
+    std::uint16_t number = 0;
+    std::string text;  // empty: a numbered key
+
+    bool operator<(const ScriptKey& other) const {
+        return text != other.text ? text < other.text : number < other.number;
+    }
+    bool operator==(const ScriptKey& other) const = default;
+};
+
+struct CompiledResource {
+    ScriptKey type;
+    ScriptKey name;
+    std::uint16_t language = 0;
+    std::string bytes;
+};
+
+class ResourceScriptCompiler {
+public:
+    // Reads one script; `fileName` names it in messages and anchors relative file paths.
+    // Returns false after recording an error.
+    bool AddScript(const std::string& scriptText, const std::string& fileName);
+    // Every resource read so far, string tables gathered into their blocks.
+    std::vector<CompiledResource> Resources() const;
+    // File resources read from disk, for the build's dependency list.
+    const std::vector<std::string>& IncludedFiles() const { return includedFiles; }
+    const std::string& Error() const { return error; }
+
+private:
+    struct StringKey {
+        std::uint16_t language;
+        unsigned id;
+        bool operator<(const StringKey& other) const {
+            return language != other.language ? language < other.language : id < other.id;
+        }
+    };
+
+    bool Fail(const std::string& fileName, int line, const std::string& message);
+
+    std::map<StringKey, std::u16string> strings;
+    std::vector<CompiledResource> files;
+    std::vector<std::string> includedFiles;
+    std::string error;
+};
+
+// Standard type names written as words in scripts and their numbers.
+std::optional<std::uint16_t> StandardResourceType(const std::string& word);
