@@ -32,3 +32,19 @@ const std::u16string* AttributeMap::Find(std::u16string_view name) const {
     }
     return nullptr;
 }
+
+void AttributeMap::Assign(std::vector<Entry>&& list) {
+    std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+        return std::u16string_view(a.first) < std::u16string_view(b.first);
+    });
+    // Of equal names, keep the last given: move it onto the first of its run, then drop the rest.
+    entries.clear();
+    entries.reserve(list.size());
+    for (auto& entry : list) {
+        if (!entries.empty() && entries.back().first == entry.first) {
+            entries.back().second = std::move(entry.second);
+        } else {
+            entries.push_back(std::move(entry));
+        }
+    }
+}

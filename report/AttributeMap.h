@@ -16,6 +16,11 @@ public:
     // Creates or replaces the value of `name`.
     void Set(std::u16string name, std::u16string value);
 
+    // Replaces every attribute with `list`, in any order; of a name given twice the later value
+    // stays. Sorting once keeps a hostile element with a million attributes in descending order
+    // from costing a million insertions in the middle.
+    void Assign(std::vector<Entry>&& list);
+
     // The value of `name`, or null when there is none.
     const std::u16string* Find(std::u16string_view name) const;
 

@@ -54,6 +54,15 @@ bool Node::SetAttribute(std::u16string attributeName, std::u16string value) {
     return true;
 }
 
+void Node::SetAttributes(std::vector<AttributeMap::Entry>&& list) {
+    for (auto& entry : list) {
+        if (entry.first.empty()) {
+            entry.first.assign(kDefaultAttribute);
+        }
+    }
+    attributes.Assign(std::move(list));
+}
+
 const std::u16string* Node::FindAttribute(std::u16string_view attributeName) const {
     return attributes.Find(attributeName);
 }

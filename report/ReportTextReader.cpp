@@ -113,6 +113,12 @@ private:
     }
 
     void ReadAttributes(std::size_t& at, Node& node) {
+        std::vector<AttributeMap::Entry> read;
+        ReadAttributeList(at, read);
+        node.SetAttributes(std::move(read));
+    }
+
+    void ReadAttributeList(std::size_t& at, std::vector<AttributeMap::Entry>& read) {
         for (;;) {
             at = Skip(at);
             std::u16string_view name = ReadName(at);
@@ -136,7 +142,7 @@ private:
                 return;
             }
             std::u16string_view raw = text.substr(at + 1, close - at - 1);
-            node.SetAttribute(std::u16string(name), UnescapeText(raw));
+            read.emplace_back(std::u16string(name), UnescapeText(raw));
             at = close + 1;
         }
     }

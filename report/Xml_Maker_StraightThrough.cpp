@@ -53,9 +53,7 @@ bool Xml_Maker_StraightThrough::AddElement(const std::u16string& name) {
     steppedDown = false;
     steppedUp = false;
     element->SetName(name);
-    for (auto& [attributeName, value] : pending) {
-        element->SetAttribute(std::move(attributeName), std::move(value));
-    }
+    element->SetAttributes(std::move(pending));
     pending.clear();
     stack.push_back(CurrentElement()->AddChild(std::move(element)));
     return true;

@@ -85,8 +85,13 @@ std::u16string TimeZoneLabel() {
 
 std::u16string TimeZoneLabel(std::int64_t fileTime) {
     locale_facts::Language system = locale_facts::SystemDefaultLanguage();
-    std::u16string name = locale_facts::TimeZoneLongName(fileTime, system.localeName);
-    if (system.id == kUiJapanese || system.id == kUiChineseSimplified) {
+    return TimeZoneLabelFor(fileTime, system.id, system.localeName);
+}
+
+std::u16string TimeZoneLabelFor(std::int64_t fileTime, std::uint16_t systemLanguage,
+                                const std::string& systemLocaleName) {
+    std::u16string name = locale_facts::TimeZoneLongName(fileTime, systemLocaleName);
+    if (systemLanguage == kUiJapanese || systemLanguage == kUiChineseSimplified) {
         return name;
     }
     return TimeZoneInitials(name);

@@ -22,6 +22,9 @@ std::u16string FormatDisplayTime(std::int64_t fileTime);
 // name when the system's language is Japanese or Chinese (Simplified).
 std::u16string TimeZoneLabel();
 std::u16string TimeZoneLabel(std::int64_t fileTime);
+// The same for a given system language (a Windows language identifier and its locale name).
+std::u16string TimeZoneLabelFor(std::int64_t fileTime, std::uint16_t systemLanguage,
+                                const std::string& systemLocaleName);
 
 // The first character of a name and every character that directly follows a run of blanks.
 std::u16string TimeZoneInitials(const std::u16string& name);

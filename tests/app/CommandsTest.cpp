@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/localisation/Localisation.h"
 #include "report/TextEncoding.h"
+#include "resources/StringIds.h"
 
 namespace {
 
@@ -34,8 +40,26 @@ protected:
                  ("quorvane-cli-test-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
+        // Keys and settings of this test only; the settings file beside the test program gives
+        // the report password.
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            setenv(name, folder.c_str(), 1);
+        }
+        InstallMessageUi(&messages);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override {
+        InstallMessageUi(nullptr);
+        for (const auto& [name, value] : saved) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+        fs::remove_all(folder);
+    }
 
     std::string WriteFile(const std::string& name, const std::string& bytes) {
         std::string path = (folder / name).string();
@@ -62,9 +86,37 @@ protected:
         return RunGetCommand(file, path, out, err);
     }
 
+    int Decrypt(const std::string& file, const std::string& output, bool utf16) {
+        out.str("");
+        err.str("");
+        return RunDecryptCommand(TextOutputOptions{file, output, utf16}, out, err);
+    }
+
+    int Encrypt(const std::string& file, const std::string& output) {
+        err.str("");
+        return RunEncryptCommand(file, output, err);
+    }
+
+    // Remembers the texts of the messages the program shows.
+    class RecordingUi : public MessageUi {
+    public:
+        int ShowMessage(WindowHandle, const std::u16string&, const std::u16string& text,
+                        unsigned) override {
+            texts.push_back(text);
+            return kAnswerOk;
+        }
+        std::vector<std::u16string> texts;
+    };
+
+    static std::u16string Message(unsigned id) {
+        return LoadLocalisedString(ProgramResources(), id, GetUiLanguage());
+    }
+
     fs::path folder;
     std::ostringstream out;
     std::ostringstream err;
+    RecordingUi messages;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
 TEST_F(CommandsTest, Utf16OutputOfItsOwnOutputIsTheSameBytes) {
@@ -160,6 +212,94 @@ TEST_F(CommandsTest, GetPrintsTheValueOrAnEmptyLine) {
         EXPECT_EQ(Get(file, path), kExitOk) << path;
         EXPECT_EQ(out.str(), printed) << path;
     }
+}
+
+TEST_F(CommandsTest, EncryptedReportDecryptsToTheSameTextWithoutMark) {
+    const std::u16string withoutTime =
+        u"<?xml version=\"1.0\"?>\r\n<_ >\r\n\t<Report >\r\n\t\t<QVR_Version Value=\"2\"/>\r\n"
+        u"\t</Report>\r\n</_>\r\n\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } inputs[] = {
+        {"utf16-bom.xml", EncodeUtf16LE(u"\xFEFF" + withoutTime)},
+        {"utf8.xml", Utf16ToUtf8(withoutTime)},
+    };
+    for (const auto& [name, bytes] : inputs) {
+        std::string qvr = (folder / (std::string(name) + ".qvr")).string();
+        ASSERT_EQ(Encrypt(WriteFile(name, bytes), qvr), kExitOk) << name << err.str();
+        EXPECT_EQ(fs::file_size(qvr), 2 * withoutTime.size()) << name;
+        ASSERT_EQ(Decrypt(qvr, "", true), kExitOk) << name << err.str();
+        EXPECT_EQ(out.str(), EncodeUtf16LE(withoutTime)) << name;
+        EXPECT_EQ(Get(qvr, "_/Report/QVR_Version/Value"), kExitOk);
+        EXPECT_EQ(out.str(), "2\n");
+    }
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(CommandsTest, DecryptShowsTheReadTimeInTheUiLanguage) {
+    const std::string report =
+        "<?xml version=\"1.0\"?><_ ><Report ><Report_Time Value=\"stored\"/>"
+        "<QVR_Version Value=\"2\"/></Report><Machine DateTime=\"31229462 2038325248\"/></_>";
+    std::string qvr = (folder / "r.qvr").string();
+    ASSERT_EQ(Encrypt(WriteFile("in.xml", report), qvr), kExitOk) << err.str();
+
+    std::uint16_t language = GetUiLanguage();
+    OverrideUiLanguage(kUiGerman);
+    int status = Get(qvr, "_/Report/Report_Time/Value");
+    OverrideUiLanguage(language);
+    ASSERT_EQ(status, kExitOk) << err.str();
+    // 2026-01-15 12:00 UTC is the 15th of January in every time zone.
+    EXPECT_EQ(out.str().rfind("15. Januar 2026 ", 0), 0u) << out.str();
+}
+
+TEST_F(CommandsTest, EncryptRefusesOtherVersionsAndItsInput) {
+    std::string version3 = WriteFile(
+        "v3.xml", "<?xml version=\"1.0\"?><_ ><Report ><QVR_Version Value=\"3\"/></Report></_>");
+    std::string qvr = (folder / "v3.qvr").string();
+    EXPECT_EQ(Encrypt(version3, qvr), kExitBadInput);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], Message(string_id::kOpenIncorrectFormat));
+    EXPECT_FALSE(fs::exists(qvr)) << "nothing written";
+
+    std::string input = WriteFile("in.xml", Utf16ToUtf8(kReport));
+    EXPECT_EQ(Encrypt(input, input), kExitBadInput);
+    EXPECT_NE(err.str().find("will not write over"), std::string::npos);
+    EXPECT_EQ(Encrypt(input, (folder / "missing" / "out.qvr").string()), kExitBadInput);
+    EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().string());
+    EXPECT_EQ(std::count_if(
+                  left.begin(), left.end(),
+                  [](const std::string& path) { return path.find(".qvr") != std::string::npos; }),
+              0)
+        << "no partial output left behind";
+}
+
+TEST_F(CommandsTest, DamagedReportFilesShowTheProgramsMessage) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        unsigned message;
+    } files[] = {
+        {"empty.qvr", "", string_id::kOpenCorrupted},
+        {"three.qvr", "abc", string_id::kOpenCorrupted},
+        {"foreign.qvr", std::string("\xBC\xFA\0\0", 4), string_id::kOpenIncorrectFormat},
+        {"plain.qvr", Utf16ToUtf8(kReport), string_id::kOpenCorrupted},
+    };
+    for (const auto& [name, bytes, message] : files) {
+        messages.texts.clear();
+        std::string path = WriteFile(name, bytes);
+        EXPECT_EQ(Decrypt(path, "", false), kExitBadInput) << name;
+        EXPECT_EQ(Xml(path, "", false), kExitBadInput) << name;
+        EXPECT_EQ(out.str(), "") << name;
+        EXPECT_EQ(err.str(), "") << name << ": the message box said it already";
+        ASSERT_EQ(messages.texts.size(), 2u) << name;
+        EXPECT_EQ(messages.texts[0], Message(message)) << name;
+    }
+    EXPECT_EQ(Decrypt((folder / "missing.qvr").string(), "", false), kExitBadInput);
+    EXPECT_NE(err.str().find("No such file"), std::string::npos) << err.str();
 }
 
 }  // namespace

@@ -4,6 +4,10 @@ set -u
 cli=$1
 cd "$(dirname "$0")/../.."
 failures=0
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+# Keys and settings of this run only.
+export XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
 
 expect() {  # expect STATUS DESCRIPTION -- COMMAND...
   local status=$1 description=$2
@@ -30,5 +34,21 @@ value=$("$cli" get samples/report.xml _/Report/QVR_Version/Value)
 
 lines=$("$cli" xml samples/report.xml 2>/dev/null | wc -l)
 [ "$lines" -gt 10 ] || { echo "FAIL: xml printed $lines lines"; failures=$((failures + 1)); }
+
+expect 2 "unknown language" -- "$cli" --lang 1046 xml samples/report.xml
+expect 0 "language after the subcommand" -- "$cli" xml samples/report.xml --lang 1041
+expect 2 "encrypt without --output" -- "$cli" encrypt samples/report.xml
+
+"$cli" encrypt samples/report.xml --output "$scratch/r.qvr" || { echo "FAIL: encrypt"; failures=$((failures + 1)); }
+value=$("$cli" get "$scratch/r.qvr" _/Report/Wrkst_Name/Value)
+[ "$value" = "build-host.example.net" ] || { echo "FAIL: get on .qvr printed '$value'"; failures=$((failures + 1)); }
+
+: > "$scratch/empty.qvr"
+message=$("$cli" --lang 1031 decrypt "$scratch/empty.qvr" 2>&1 >/dev/null)
+status=$?
+case "$status:$message" in
+  "2:Veltrona Quorvane Standard: "*besch*) ;;
+  *) echo "FAIL: German message for an empty report file: exit $status, '$message'"; failures=$((failures + 1)) ;;
+esac
 
 exit $((failures > 0))
