@@ -5,7 +5,7 @@
 QUORVANE_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libbenchmark-dev
-  libcli11-dev libxml2-dev
+  libcli11-dev libxml2-dev libicu-dev libssl-dev
   clang libclang-rt-14-dev
 )
 
