@@ -216,8 +216,9 @@ bool ReportFiles::BuildDefaultReportPath(std::string& path) {
 bool ReportFiles::WriteReportFile(const std::string& path) {
     CEncryptDecrypt encryption(kReportKeyContainer);
 
-    // Write beside the target and rename over it, so a failure never leaves half a report.
-    std::string temporary = path + ".XXXXXX";
+    // Write beside the target and rename over it, so a failure never leaves half a report. The
+    // temporary name is short, so that a target name as long as the folder allows still works.
+    std::string temporary = ParentFolder(path) + "/.qvr-XXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     FileDescriptor file(mkostemp(name.data(), O_CLOEXEC));
