@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/devices/Devices.h"
+#include "platform/locale/Locale.h"
+#include "platform/registry/Registry.h"
+#include "platform/wmi/Wbem.h"
+
+// Everything the scan reads of a machine: this one, or one described in a snapshot file. The
+// scan reaches the system through nothing else.
+class Machine {
+public:
+    virtual ~Machine() = default;
+
+    virtual ComRuntime& Com() = 0;
+    virtual Registry& GetRegistry() = 0;
+    virtual Devices& GetDevices() = 0;
+
+    // The fully qualified DNS name; none when it cannot be read.
+    virtual std::optional<std::u16string> ComputerDnsName() = 0;
+    // Total physical memory in bytes; none when it cannot be read.
+    virtual std::optional<std::uint64_t> TotalPhysicalMemory() = 0;
+    // Whether this is a 32-bit program on a 64-bit system (never here).
+    virtual bool IsWow64Process() = 0;
+    // The user's default language (booleans are written in its words).
+    virtual locale_facts::Language UserLanguage() = 0;
+};
+
+// This machine, read-only.
+std::unique_ptr<Machine> OpenLocalMachine();
+// A machine described in a snapshot file; null with `error` set when the file cannot be used.
+std::unique_ptr<Machine> OpenSnapshotMachine(const std::string& path, std::string& error);

@@ -1,0 +1,57 @@
+#include <sys/sysinfo.h>
+
+#include <mutex>
+
+#include "platform/Machine.h"
+#include "platform/linux/LinuxDevices.h"
+#include "platform/linux/PackageRegistry.h"
+#include "platform/linux/SystemFiles.h"
+#include "platform/linux/wmi/ClassLoaders.h"
+#include "platform/system/ComputerName.h"
+
+namespace {
+
+// This machine, read-only. The package database is read only when the registry is first asked
+// for, at the scan's applications step.
+class LinuxMachine : public Machine {
+public:
+    LinuxMachine()
+        : com(MakeMemoryComRuntime(MakeLinuxWmiClassSource(files))),
+          devices(MakeLinuxDevices(files)) {}
+
+    ComRuntime& Com() override { return *com; }
+
+    Registry& GetRegistry() override {
+        std::call_once(registryLoaded, [this] { registry = MakeLinuxRegistry(files); });
+        return *registry;
+    }
+
+    Devices& GetDevices() override { return *devices; }
+
+    std::optional<std::u16string> ComputerDnsName() override {
+        return system_facts::ComputerDnsName();
+    }
+
+    std::optional<std::uint64_t> TotalPhysicalMemory() override {
+        struct sysinfo info {};
+        if (sysinfo(&info) != 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
+    }
+
+    bool IsWow64Process() override { return false; }
+
+    locale_facts::Language UserLanguage() override { return locale_facts::UserDefaultLanguage(); }
+
+private:
+    SystemFiles files{"/"};
+    std::unique_ptr<ComRuntime> com;
+    std::unique_ptr<Devices> devices;
+    std::once_flag registryLoaded;
+    std::unique_ptr<Registry> registry;
+};
+
+}  // namespace
+
+std::unique_ptr<Machine> OpenLocalMachine() { return std::make_unique<LinuxMachine>(); }

@@ -1,0 +1,80 @@
+#include "platform/linux/wmi/Common.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "report/TextEncoding.h"
+
+namespace linux_wmi {
+
+std::u16string Wide(std::string_view utf8) {
+    if (std::optional<std::u16string> wide = Utf8ToUtf16(utf8)) {
+        return *wide;
+    }
+    // Bytes that are not UTF-8 (a process name, a label) are shown one character per byte.
+    return std::u16string(utf8.begin(), utf8.end());
+}
+
+std::string Trim(std::string_view text) {
+    const char* blanks = " \t\r\n";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    std::size_t last = text.find_last_not_of(blanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+Variant Text(std::string_view utf8) { return Variant::Bstr(Wide(utf8)); }
+
+Variant TextOrNull(const std::optional<std::string>& utf8) {
+    return utf8 ? Text(*utf8) : Variant::Null();
+}
+
+Variant Uint32OrNull(const std::optional<std::uint32_t>& value) {
+    return value ? Variant::I4(static_cast<std::int32_t>(*value)) : Variant::Null();
+}
+
+Variant Uint16OrNull(const std::optional<std::uint16_t>& value) {
+    return value ? Variant::I4(*value) : Variant::Null();
+}
+
+Variant BoolOrNull(const std::optional<bool>& value) {
+    return value ? Variant::Bool(*value) : Variant::Null();
+}
+
+Variant Uint64OrNull(const std::optional<std::uint64_t>& value) {
+    return value ? Text(std::to_string(*value)) : Variant::Null();
+}
+
+std::u16string CimDateTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    long offsetMinutes = local.tm_gmtoff / 60;
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d.000000%c%03ld", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  offsetMinutes < 0 ? '-' : '+', offsetMinutes < 0 ? -offsetMinutes : offsetMinutes);
+    return Wide(text);
+}
+
+Variant DateTimeOrNull(const std::optional<std::time_t>& when) {
+    return when ? Variant::Bstr(CimDateTime(*when)) : Variant::Null();
+}
+
+std::string ComputerName() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) {
+        return {};
+    }
+    std::string name = host;
+    name = name.substr(0, name.find('.'));
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+}  // namespace linux_wmi

@@ -1,0 +1,32 @@
+#include "platform/trace/Trace.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+
+#include "report/TextEncoding.h"
+
+bool TraceEnabled() {
+    static const bool enabled = [] {
+        const char* value = std::getenv("QUORVANE_TRACE");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    return enabled;
+}
+
+void TraceLine(std::string_view line) {
+    if (!TraceEnabled()) {
+        return;
+    }
+    // Lines of the scan's thread and the window's thread must not interleave.
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::cerr << line << '\n';
+}
+
+void TraceLine(std::u16string_view line) {
+    if (TraceEnabled()) {
+        TraceLine(Utf16ToUtf8(line));
+    }
+}
