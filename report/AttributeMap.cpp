@@ -1,6 +1,7 @@
 #include "report/AttributeMap.h"
 
 #include <algorithm>
+#include <iterator>
 
 std::size_t AttributeMap::LowerBound(std::u16string_view name) const {
     // Attributes usually arrive in name order (the parser reads written text, the writer sorts),
@@ -34,17 +35,25 @@ const std::u16string* AttributeMap::Find(std::u16string_view name) const {
 }
 
 void AttributeMap::Assign(std::vector<Entry>&& list) {
-    std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+    auto byName = [](const Entry& a, const Entry& b) {
         return std::u16string_view(a.first) < std::u16string_view(b.first);
-    });
-    // Of equal names, keep the last given: move it onto the first of its run, then drop the rest.
-    entries.clear();
-    entries.reserve(list.size());
-    for (auto& entry : list) {
-        if (!entries.empty() && entries.back().first == entry.first) {
-            entries.back().second = std::move(entry.second);
+    };
+    // Text this program wrote is in name order already, so sorting is the exception.
+    if (!std::is_sorted(list.begin(), list.end(), byName)) {
+        std::stable_sort(list.begin(), list.end(), byName);
+    }
+    // Of equal names, keep the last given, in place, then take over the list's storage.
+    auto kept = list.begin();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (kept != list.begin() && std::prev(kept)->first == it->first) {
+            std::prev(kept)->second = std::move(it->second);
         } else {
-            entries.push_back(std::move(entry));
+            if (kept != it) {
+                *kept = std::move(*it);
+            }
+            ++kept;
         }
     }
+    list.erase(kept, list.end());
+    entries = std::move(list);
 }

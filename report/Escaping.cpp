@@ -97,9 +97,27 @@ std::optional<char16_t> CodeUnitForEntity(std::u16string_view reference) {
     return std::nullopt;
 }
 
+static bool IsWrittenAsIs(char16_t c) {
+    return c >= 0x20 && c < 0x7F && kAsciiEntities[c].empty();
+}
+
 void AppendEscapedAttributeValue(std::u16string& out, std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Copy the run of code units written as they are in one go.
+        std::size_t run = i;
+        while (run < text.size() && IsWrittenAsIs(text[run])) {
+            ++run;
+        }
+        if (run == text.size() && run > i && text[run - 1] == u'\\') {
+            --run;
+        }
+        out.append(text.substr(i, run - i));
+        if (run == text.size()) {
+            return;
+        }
+        char16_t c = text[run];
+        i = run + 1;
         if (c < kAsciiEntities.size() && !kAsciiEntities[c].empty()) {
             out.append(kAsciiEntities[c]);
         } else if (c <= 0x20) {
@@ -110,12 +128,9 @@ void AppendEscapedAttributeValue(std::u16string& out, std::u16string_view text) 
             } else {
                 out.push_back(u' ');
             }
-        } else if (c == u'\\' && i + 1 == text.size()) {
-            // The parser lets a backslash keep the next quote from closing the value, so a
-            // value ending in a backslash (a folder path) is written with it as a reference.
-            AppendHexReference(out, c);
         } else {
-            out.push_back(c);
+            // Only a final backslash stops a run: as a reference it cannot escape the quote.
+            AppendHexReference(out, c);
         }
     }
 }
