@@ -1,11 +1,20 @@
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/cli/Commands.h"
+#include "app/cli/ScanCommand.h"
 #include "app/localisation/Localisation.h"
 
 namespace {
+
+// Set by Ctrl-C; the scan treats it as the Cancel button.
+volatile std::sig_atomic_t cancelRequested = 0;
+
+extern "C" void RequestCancel(int) { cancelRequested = 1; }
 
 void AddTextOutputOptions(CLI::App* command, TextOutputOptions& options, const char* fileHelp) {
     command->add_option("FILE", options.file, fileHelp)->required();
@@ -50,8 +59,20 @@ int main(int argc, char** argv) {
     encrypt->add_option("FILE", encryptFile, "report text (UTF-16 or UTF-8)")->required();
     encrypt->add_option("--output,-o", encryptOutput, "the .qvr file to write")->required();
 
+    ScanOptions scanOptions;
+    bool quiet = false;
+    CLI::App* scan = app.add_subcommand(
+        "scan", "Scan this machine (or a snapshot of one) into a report file and say where");
+    scan->add_option("--machine", scanOptions.machineFile,
+                     "a machine described in a snapshot file (default: $QUORVANE_MACHINE, "
+                     "else this machine)");
+    scan->add_option("--output,-o", scanOptions.output,
+                     "the .qvr file (default: a new file in the Reports folder)");
+    scan->add_option("--xml", scanOptions.xmlOutput, "also write the report text here (UTF-8)");
+    scan->add_flag("--quiet,-q", quiet, "no progress bar");
+
     // --lang may stand before or after the subcommand.
-    for (CLI::App* command : {xml, get, decrypt, encrypt}) {
+    for (CLI::App* command : {xml, get, decrypt, encrypt, scan}) {
         command->fallthrough();
     }
 
@@ -72,6 +93,19 @@ int main(int argc, char** argv) {
     }
     if (get->parsed()) {
         return RunGetCommand(getFile, getPath, std::cout, std::cerr);
+    }
+    if (scan->parsed()) {
+        if (scanOptions.machineFile.empty()) {
+            if (const char* snapshot = std::getenv("QUORVANE_MACHINE"); snapshot && *snapshot) {
+                scanOptions.machineFile = snapshot;
+            }
+        }
+        scanOptions.showProgress = !quiet && isatty(STDERR_FILENO);
+        struct sigaction action {};
+        action.sa_handler = RequestCancel;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+        return RunScanCommand(scanOptions, cancelRequested, std::cout, std::cerr);
     }
     if (decrypt->parsed()) {
         return RunDecryptCommand(decryptOptions, std::cout, std::cerr);

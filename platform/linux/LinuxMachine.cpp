@@ -54,4 +54,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Machine> OpenLocalMachine() { return std::make_unique<LinuxMachine>(); }
+std::unique_ptr<Machine> OpenLocalMachine() {
+    return std::make_unique<LinuxMachine>();
+}

@@ -5,7 +5,7 @@
 QUORVANE_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libbenchmark-dev
-  libcli11-dev libxml2-dev libicu-dev libssl-dev
+  libcli11-dev libxml2-dev libicu-dev libssl-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
 )
 

@@ -1,0 +1,64 @@
+#include "app/cli/ScanCommand.h"
+
+#include <ostream>
+#include <thread>
+
+#include "app/cli/CliFiles.h"
+#include "app/cli/CliMessageUi.h"
+#include "app/cli/Commands.h"
+#include "app/cli/TerminalScanProgress.h"
+#include "app/scan/ScanWorker.h"
+#include "files/ReportFiles.h"
+#include "platform/Machine.h"
+#include "report/TextEncoding.h"
+
+int RunScanCommand(const ScanOptions& options, const volatile std::sig_atomic_t& cancel,
+                   std::ostream& out, std::ostream& err) {
+    std::unique_ptr<Machine> machine;
+    if (options.machineFile.empty()) {
+        machine = OpenLocalMachine();
+    } else {
+        std::string error;
+        machine = OpenSnapshotMachine(options.machineFile, error);
+        if (!machine) {
+            err << "quorvane-cli: " << options.machineFile << ": " << error << '\n';
+            return kExitBadInput;
+        }
+    }
+
+    TerminalScanProgress progress(err, options.showProgress, cancel);
+    ScanCollectors collectors = DefaultScanCollectors();
+    // The scan runs on a worker thread of its own, as it does behind the progress window.
+    std::thread worker([&] { ScanThreadProc(progress, *machine, collectors); });
+    worker.join();
+    if (!progress.Completed()) {
+        if (options.showProgress) err << '\n';
+        err << "quorvane-cli: scan cancelled; nothing was saved\n";
+        return kExitCancelled;
+    }
+
+    // The window drops the writer's byte-order mark before the report is ever saved.
+    std::u16string report = progress.ReportXml();
+    if (!report.empty() && report.front() == u'\xFEFF') {
+        report.erase(0, 1);
+    }
+    CliMessageUi messages;
+    ReportFiles files(report);
+    std::string path = options.output;
+    if (path.empty() && !files.BuildDefaultReportPath(path)) {
+        if (!messages.Shown()) err << "quorvane-cli: " << files.LastFailure() << '\n';
+        return kExitBadInput;
+    }
+    if (!files.WriteReportFile(path)) {
+        if (!messages.Shown()) err << "quorvane-cli: " << files.LastFailure() << '\n';
+        return kExitBadInput;
+    }
+    out << path << '\n';
+    if (!options.xmlOutput.empty()) {
+        if (auto error = WriteOutputFile(options.xmlOutput, Utf16ToUtf8(report), path)) {
+            err << "quorvane-cli: " << error->message << '\n';
+            return kExitBadInput;
+        }
+    }
+    return kExitOk;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <csignal>
+#include <iosfwd>
+#include <string>
+
+#include "app/scan/ScanProgress.h"
+
+// The progress window on a terminal: the step's text and a bar, redrawn in place on one line
+// of standard error (or nothing at all when it is not wanted). A set `cancel` flag is the
+// Cancel button.
+class TerminalScanProgress : public ScanProgress {
+public:
+    TerminalScanProgress(std::ostream& out, bool showBar, const volatile std::sig_atomic_t& cancel);
+
+    void SetProgressRange(int low, int high) override;
+    void SetProgressText(unsigned textId) override;
+    bool StepProgress() override;
+    void SetReportXml(std::u16string text) override;
+    void ScanComplete() override;
+
+    bool Completed() const { return completed; }
+    const std::u16string& ReportXml() const { return reportXml; }
+
+private:
+    void Draw();
+
+    std::ostream& out;
+    bool showBar;
+    const volatile std::sig_atomic_t& cancel;
+    int low = 0;
+    int high = 100;
+    int position = 0;
+    std::string text;
+    std::u16string reportXml;
+    bool completed = false;
+};

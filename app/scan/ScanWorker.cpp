@@ -1,0 +1,154 @@
+#include "app/scan/ScanWorker.h"
+
+#include <cstdio>
+
+#include "app/localisation/Localisation.h"
+#include "app/localisation/ReportTime.h"
+#include "app/scan/ScanProgress.h"
+#include "collect/ReportHeader.h"
+#include "collect/ReportVocabulary.h"
+#include "collect/WMIReport.h"
+#include "platform/Machine.h"
+#include "products/RegistryApplications.h"
+#include "report/Xml_Maker_StraightThrough.h"
+#include "resources/StringIds.h"
+
+namespace {
+
+constexpr std::u16string_view kUninstallPath =
+    u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The computer name is read into a buffer of this many characters.
+constexpr std::size_t kComputerNameCapacity = 255;
+constexpr std::uint64_t kBytesPerMegabyte = 1048576;
+
+bool IsUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
+bool IsLower(char16_t c) { return c >= u'a' && c <= u'z'; }
+
+std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+
+}  // namespace
+
+const std::vector<ScanStep>& ScanSteps() {
+    static const std::vector<ScanStep> steps = {
+        {u"Win32_ComputerSystem", 152},
+        {u"Win32_DesktopMonitor", 153},
+        {u"Win32_DiskDrive", 154},
+        {u"Win32_FloppyDrive", 155},
+        {u"Win32_CDROMDrive", 156},
+        {u"Win32_LogicalDisk", 157},
+        {u"Win32_PhysicalMemory", 158},
+        {u"Win32_CacheMemory", 159},
+        {u"Win32_Processor", 160},
+        {u"Win32_BIOS", 161},
+        {u"Win32_BaseBoard", 162},
+        {u"Win32_MotherboardDevice", 163},
+        {u"Win32_OnBoardDevice", 164},
+        {u"Win32_Bus", 165},
+        {u"Win32_IRQResource", 166},
+        {u"Win32_IDEController", 167},
+        {u"Win32_SCSIController", 168},
+        {u"Win32_NetworkAdapterConfiguration", 171},
+        {u"Win32_OperatingSystem", 169},
+        {u"Win32_Process", 170},
+    };
+    return steps;
+}
+
+ScanCollectors DefaultScanCollectors() {
+    ScanCollectors collectors;
+    collectors.installedApplications = [](Machine& machine, Xml_Maker_StraightThrough& writer) {
+        // The section is simply missing when the uninstall key cannot be opened.
+        DumpRegistryApplications(machine.GetRegistry(), RegistryRoot::LocalMachine,
+                                 kUninstallPath, writer);
+    };
+    return collectors;
+}
+
+std::u16string MakeClassDisplayName(std::u16string_view className) {
+    std::size_t start = className.find_first_not_of(u"Win32_");
+    std::u16string_view rest =
+        start == std::u16string_view::npos ? std::u16string_view() : className.substr(start);
+    std::u16string shown;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (i > 0 && i + 1 < rest.size() && IsUpper(rest[i]) && IsLower(rest[i + 1])) {
+            shown.push_back(u' ');
+        }
+        shown.push_back(rest[i]);
+    }
+    return shown;
+}
+
+std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps,
+                           ScanProgress& progress, Machine& machine,
+                           const ScanCollectors& collectors) {
+    Xml_Maker_StraightThrough writer(vocab::DocumentElement);
+    WriteReportHeader(data, writer);
+    writer.AddAttribute(vocab::DateTime, data.strDateTime);
+    writer.AddAttribute(vocab::AvailMem, data.strAvailMem);
+    writer.AddElement(vocab::Machine);
+    writer.StepDown();
+
+    // Each step below runs only while the scan has not been cancelled.
+    auto run = [&]() -> bool {
+        WMIReport wmi(machine.Com(), machine.GetDevices(), machine.UserLanguage().id);
+        if (wmi.InitializeWMI()) {
+            for (const ScanStep& step : steps) {
+                progress.SetProgressText(step.textId);
+                writer.AddAttribute(vocab::ClassName, MakeClassDisplayName(step.className));
+                writer.AddElement(vocab::Class);
+                writer.StepDown();
+                wmi.ReportClass(step.className, writer);
+                writer.StepUp();
+                if (progress.StepProgress()) return false;
+            }
+        } else {
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                if (progress.StepProgress()) return false;
+            }
+            writer.AddAttribute(vocab::ErrCode, vocab::ErrCodeNoWmi);
+            writer.AddAttribute(vocab::Message,
+                                LoadLocalisedString(ProgramResources(), string_id::kNoWmi));
+            writer.AddElement(vocab::Error);
+        }
+        progress.SetProgressText(string_id::kCollectingInstalledApplications);
+        if (collectors.installedApplications) {
+            collectors.installedApplications(machine, writer);
+        }
+        if (progress.StepProgress()) return false;
+        progress.SetProgressText(string_id::kCollectingMakerSoftware);
+        if (collectors.makerSoftware) {
+            collectors.makerSoftware(machine, writer);
+        }
+        progress.StepProgress();
+        return true;
+    };
+    run();
+    return writer.WriteDocument();
+}
+
+int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollectors& collectors) {
+    CThreadData data;
+    const std::vector<ScanStep>& steps = ScanSteps();
+    progress.SetProgressRange(0, static_cast<int>(steps.size()) + 3);
+
+    if (std::optional<std::uint64_t> memory = machine.TotalPhysicalMemory()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(*memory / kBytesPerMegabyte));
+        data.strAvailMem = Ascii(text);
+    }
+    FormatReportTimestamp(data.strReportTime, data.strDateTime);
+    // A name too long for the buffer cannot be read: the default stays.
+    if (std::optional<std::u16string> name = machine.ComputerDnsName();
+        name && name->size() < kComputerNameCapacity) {
+        data.strWorkstation = *name;
+    }
+    data.strVersion = std::u16string(vocab::ReportFormatVersion);
+
+    progress.SetReportXml(BuildReport(data, steps, progress, machine, collectors));
+    bool cancelled = progress.StepProgress();
+    cancelled = progress.StepProgress() || cancelled;
+    if (!cancelled) {
+        progress.ScanComplete();
+    }
+    return 0;
+}

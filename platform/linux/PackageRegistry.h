@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/linux/SystemFiles.h"
+#include "platform/registry/MemoryRegistry.h"
+
+// The uninstall entries of this machine, from the package database (/var/lib/dpkg/status): one
+// key per installed package below HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall,
+// named after the package. Packages of the native architecture (that of the installed "dpkg"
+// package) and architecture-independent ones go into the native view, packages of another
+// architecture into the 32-bit view. Each key holds DisplayName, DisplayVersion, Publisher,
+// EstimatedSize (KiB), URLInfoAbout and InstallDate (yyyymmdd) where the database has them.
+// Without a readable status file nothing is added.
+void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files);
+
+// This machine's registry: the uninstall entries above; HKEY_CLASSES_ROOT stays empty.
+std::unique_ptr<Registry> MakeLinuxRegistry(const SystemFiles& files);

@@ -1,0 +1,127 @@
+#include "platform/linux/parsers/InterruptsParser.h"
+
+#include <charconv>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view TrimView(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Takes the next blank-separated word off the front of `text`.
+std::string_view NextWord(std::string_view& text) {
+    text = TrimView(text);
+    std::size_t end = 0;
+    while (end < text.size() && !IsBlank(text[end]))
+        ++end;
+    std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
+bool IsNumber(std::string_view word) {
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The trigger column reads "5-edge", "524288-edge", "IO-APIC-fasteoi" (older kernels join the
+// chip name and the flow handler), "fasteoi" meaning level-triggered.
+std::optional<IrqTrigger> TriggerOfWord(std::string_view word) {
+    std::size_t dash = word.rfind('-');
+    if (dash == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view flow = word.substr(dash + 1);
+    if (flow == "edge")
+        return IrqTrigger::Edge;
+    if (flow == "level" || flow == "fasteoi")
+        return IrqTrigger::Level;
+    return std::nullopt;
+}
+
+std::vector<std::string> SplitList(std::string_view text, char separator) {
+    std::vector<std::string> items;
+    while (!text.empty()) {
+        std::size_t end = text.find(separator);
+        std::string_view item = TrimView(text.substr(0, end));
+        if (!item.empty()) {
+            items.emplace_back(item);
+        }
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return items;
+}
+
+}  // namespace
+
+std::vector<InterruptRow> ParseInterrupts(std::string_view text) {
+    std::vector<InterruptRow> rows;
+    std::size_t processors = 0;
+    bool header = true;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+
+        if (header) {
+            // "           CPU0       CPU1": one count column per processor.
+            header = false;
+            std::string_view rest = line;
+            while (NextWord(rest).starts_with("CPU"))
+                ++processors;
+            if (processors > 0)
+                continue;
+        }
+
+        std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        std::string_view label = TrimView(line.substr(0, colon));
+        InterruptRow row;
+        auto [stop, error] = std::from_chars(label.data(), label.data() + label.size(), row.irq);
+        if (!IsNumber(label) || error != std::errc() || stop != label.data() + label.size()) {
+            continue;
+        }
+
+        std::string_view rest = line.substr(colon + 1);
+        // Skip the counts: one per processor, or every leading number when there was no header.
+        for (std::size_t counted = 0; processors == 0 || counted < processors; ++counted) {
+            std::string_view probe = rest;
+            if (!IsNumber(NextWord(probe)))
+                break;
+            rest = probe;
+        }
+        while (!TrimView(rest).empty()) {
+            std::string_view word = NextWord(rest);
+            if (std::optional<IrqTrigger> trigger = TriggerOfWord(word)) {
+                row.trigger = trigger;
+                row.actions = SplitList(rest, ',');
+                break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::optional<IrqTrigger> ParseIrqTriggerType(std::string_view text) {
+    std::string_view word = TrimView(text.substr(0, text.find('\n')));
+    if (word == "edge")
+        return IrqTrigger::Edge;
+    if (word == "level")
+        return IrqTrigger::Level;
+    return std::nullopt;
+}
+
+std::vector<std::string> ParseIrqActions(std::string_view text) {
+    return SplitList(text.substr(0, text.find('\n')), ',');
+}

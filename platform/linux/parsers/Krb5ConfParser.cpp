@@ -1,0 +1,50 @@
+#include "platform/linux/parsers/Krb5ConfParser.h"
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> FindKrb5Relation(std::string_view text, std::string_view section,
+                                            std::string_view name) {
+    bool inSection = false;
+    int braceDepth = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = Trimmed(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+
+        if (line.empty() || line.front() == '#' || line.front() == ';') {
+            continue;
+        }
+        if (line.front() == '[' && braceDepth == 0) {
+            std::size_t close = line.find(']');
+            inSection = close != std::string_view::npos && line.substr(1, close - 1) == section;
+            continue;
+        }
+        if (line.front() == '}') {
+            braceDepth = braceDepth > 0 ? braceDepth - 1 : 0;
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        std::string_view value = Trimmed(line.substr(equals + 1));
+        if (value == "{") {
+            ++braceDepth;
+            continue;
+        }
+        if (inSection && braceDepth == 0 && Trimmed(line.substr(0, equals)) == name) {
+            return std::string(value);
+        }
+    }
+    return std::nullopt;
+}

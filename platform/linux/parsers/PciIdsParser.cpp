@@ -1,0 +1,90 @@
+#include "platform/linux/parsers/PciIdsParser.h"
+
+#include <string.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string_view LineAt(std::string_view text, std::size_t start) {
+    std::size_t end = text.find('\n', start);
+    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// Where the first line that begins with `prefix` starts; npos if none.
+std::size_t FindLineStarting(std::string_view text, std::string_view prefix) {
+    if (text.starts_with(prefix)) {
+        return 0;
+    }
+    // memmem is much quicker than a character-by-character search over the megabyte of text.
+    std::string needle = "\n" + std::string(prefix);
+    const void* found = memmem(text.data(), text.size(), needle.data(), needle.size());
+    if (!found) {
+        return std::string_view::npos;
+    }
+    return static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) + 1;
+}
+
+// The lines below an entry ("\t..." children, with comments between) and the name of the child
+// whose line begins with `childPrefix`.
+std::optional<std::string> FindChild(std::string_view text, std::size_t parentLine,
+                                     std::string_view childPrefix) {
+    std::size_t at = text.find('\n', parentLine);
+    while (at != std::string_view::npos) {
+        ++at;
+        std::string_view line = LineAt(text, at);
+        if (line.starts_with(childPrefix)) {
+            return std::string(line.substr(childPrefix.size()));
+        }
+        bool belongs = line.starts_with('\t') || line.starts_with('#') || line.empty();
+        if (!belongs) {
+            return std::nullopt;
+        }
+        at = text.find('\n', at);
+    }
+    return std::nullopt;
+}
+
+std::string Hex(const char* format, unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::optional<std::string> NameAfter(std::string_view text, std::size_t line,
+                                     std::string_view prefix) {
+    if (line == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(LineAt(text, line).substr(prefix.size()));
+}
+
+}  // namespace
+
+std::optional<std::string> FindPciVendorName(std::string_view database, std::uint16_t vendor) {
+    std::string prefix = Hex("%04x  ", vendor);
+    return NameAfter(database, FindLineStarting(database, prefix), prefix);
+}
+
+std::optional<std::string> FindPciDeviceName(std::string_view database, std::uint16_t vendor,
+                                             std::uint16_t device) {
+    std::size_t vendorLine = FindLineStarting(database, Hex("%04x  ", vendor));
+    if (vendorLine == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return FindChild(database, vendorLine, Hex("\t%04x  ", device));
+}
+
+std::optional<std::string> FindPciClassName(std::string_view database, std::uint8_t classCode) {
+    std::string prefix = Hex("C %02x  ", classCode);
+    return NameAfter(database, FindLineStarting(database, prefix), prefix);
+}
+
+std::optional<std::string> FindPciSubclassName(std::string_view database, std::uint8_t classCode,
+                                               std::uint8_t subclass) {
+    std::size_t classLine = FindLineStarting(database, Hex("C %02x  ", classCode));
+    if (classLine == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return FindChild(database, classLine, Hex("\t%02x  ", subclass));
+}

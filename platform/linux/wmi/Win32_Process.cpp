@@ -1,0 +1,172 @@
+#include <dirent.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/linux/ClassDeclaration.h"
+#include "platform/linux/parsers/CommandLineParser.h"
+#include "platform/linux/parsers/ProcStatParser.h"
+#include "platform/linux/parsers/ProcessStatParser.h"
+#include "platform/linux/parsers/ProcessStatusParser.h"
+#include "platform/linux/wmi/ClassLoaders.h"
+#include "platform/linux/wmi/Common.h"
+#include "platform/linux/wmi/OperatingSystemIdentity.h"
+#include "platform/linux/wmi/SysfsValues.h"
+
+using namespace linux_wmi;
+
+namespace {
+
+// What every process repeats: the system's name and version, and the clock its times count in.
+struct SystemContext {
+    std::optional<std::string> osName;
+    std::optional<std::string> windowsVersion;
+    std::optional<std::time_t> bootTime;
+    std::uint64_t ticksPerSecond = 100;
+};
+
+struct ProcessFacts {
+    const SystemContext* system = nullptr;
+    ProcessStat stat;
+    ProcessStatus status;
+    std::optional<std::string> executablePath;
+    std::optional<std::string> commandLine;
+    std::optional<std::uint32_t> handleCount;
+};
+
+// Entries of a folder; none when it cannot be listed (another user's descriptors need the
+// right to trace the process), which an empty list would not tell apart.
+std::optional<std::uint32_t> CountEntries(const SystemFiles& files, const std::string& folder) {
+    DIR* directory = opendir(files.Resolve(folder).c_str());
+    if (!directory) {
+        return std::nullopt;
+    }
+    std::uint32_t count = 0;
+    while (dirent* entry = readdir(directory)) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            ++count;
+    }
+    closedir(directory);
+    return count;
+}
+
+// Each process's folder is read once, so the class grows with the number of processes only.
+// A process that ends while it is read is left out.
+std::vector<ProcessFacts> ReadProcesses(const SystemFiles& files, const SystemContext& system) {
+    std::vector<ProcessFacts> processes;
+    for (const std::string& entry : files.List("/proc")) {
+        if (entry.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string folder = "/proc/" + entry;
+        std::optional<std::string> statText = files.ReadText(folder + "/stat");
+        std::optional<ProcessStat> stat = statText ? ParseProcessStat(*statText) : std::nullopt;
+        std::optional<std::string> statusText = files.ReadText(folder + "/status");
+        if (!stat || !statusText)
+            continue;
+
+        ProcessFacts facts;
+        facts.system = &system;
+        facts.stat = std::move(*stat);
+        facts.status = ParseProcessStatus(*statusText);
+        facts.executablePath = files.ReadLink(folder + "/exe");
+        if (std::optional<std::string> cmdline = files.ReadText(folder + "/cmdline")) {
+            facts.commandLine = FormatCommandLine(*cmdline);
+        }
+        facts.handleCount = CountEntries(files, folder + "/fd");
+        processes.push_back(std::move(facts));
+    }
+    return processes;
+}
+
+// The program's file name; kernel threads and processes whose program cannot be looked at
+// (another user's) are known by the name the kernel keeps for them.
+std::optional<std::string> ProcessName(const ProcessFacts& facts) {
+    if (facts.executablePath) {
+        std::string name = LastPart(*facts.executablePath);
+        constexpr std::string_view kDeleted = " (deleted)";
+        if (name.ends_with(kDeleted)) {
+            name.resize(name.size() - kDeleted.size());
+        }
+        return name;
+    }
+    return facts.status.name;
+}
+
+std::optional<std::time_t> CreationDate(const ProcessFacts& facts) {
+    if (!facts.system->bootTime) {
+        return std::nullopt;
+    }
+    return *facts.system->bootTime +
+           static_cast<std::time_t>(facts.stat.startTicks / facts.system->ticksPerSecond);
+}
+
+// Clock ticks as Windows counts processor time: in units of 100 nanoseconds.
+std::uint64_t HundredNanoseconds(const ProcessFacts& facts, std::uint64_t ticks) {
+    return ticks / facts.system->ticksPerSecond * 10'000'000 +
+           ticks % facts.system->ticksPerSecond * 10'000'000 / facts.system->ticksPerSecond;
+}
+
+std::optional<std::uint64_t> WorkingSetBytes(const ProcessFacts& facts) {
+    if (!facts.status.residentKb) {
+        return std::nullopt;
+    }
+    return *facts.status.residentKb * 1024;
+}
+
+std::optional<std::uint32_t> PeakWorkingSetKb(const ProcessFacts& facts) {
+    if (!facts.status.peakResidentKb ||
+        *facts.status.peakResidentKb > std::numeric_limits<std::uint32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(*facts.status.peakResidentKb);
+}
+
+using Facts = ProcessFacts;
+
+constexpr PropertyDeclaration<Facts> kProcessProperties[] = {
+    {u"ProcessId", CIM_UINT32, [](const Facts& f) { return Uint32OrNull(f.stat.processId); }},
+    {u"Handle", CIM_STRING, [](const Facts& f) { return Text(std::to_string(f.stat.processId)); }},
+    {u"ParentProcessId", CIM_UINT32,
+     [](const Facts& f) { return Uint32OrNull(f.stat.parentProcessId); }},
+    {u"Name", CIM_STRING, [](const Facts& f) { return TextOrNull(ProcessName(f)); }},
+    {u"Caption", CIM_STRING, [](const Facts& f) { return TextOrNull(ProcessName(f)); }},
+    {u"Description", CIM_STRING, [](const Facts& f) { return TextOrNull(ProcessName(f)); }},
+    {u"ExecutablePath", CIM_STRING, [](const Facts& f) { return TextOrNull(f.executablePath); }},
+    {u"CommandLine", CIM_STRING, [](const Facts& f) { return TextOrNull(f.commandLine); }},
+    {u"ThreadCount", CIM_UINT32, [](const Facts& f) { return Uint32OrNull(f.stat.threadCount); }},
+    {u"WorkingSetSize", CIM_UINT64,
+     [](const Facts& f) { return Uint64OrNull(WorkingSetBytes(f)); }},
+    {u"PeakWorkingSetSize", CIM_UINT32,
+     [](const Facts& f) { return Uint32OrNull(PeakWorkingSetKb(f)); }},
+    {u"CreationDate", CIM_DATETIME, [](const Facts& f) { return DateTimeOrNull(CreationDate(f)); }},
+    {u"UserModeTime", CIM_UINT64,
+     [](const Facts& f) { return Uint64OrNull(HundredNanoseconds(f, f.stat.userTicks)); }},
+    {u"KernelModeTime", CIM_UINT64,
+     [](const Facts& f) { return Uint64OrNull(HundredNanoseconds(f, f.stat.kernelTicks)); }},
+    {u"HandleCount", CIM_UINT32, [](const Facts& f) { return Uint32OrNull(f.handleCount); }},
+    {u"OSName", CIM_STRING, [](const Facts& f) { return TextOrNull(f.system->osName); }},
+    {u"WindowsVersion", CIM_STRING,
+     [](const Facts& f) { return TextOrNull(f.system->windowsVersion); }},
+};
+
+}  // namespace
+
+WmiClass LoadWin32_Process(const SystemFiles& files) {
+    SystemContext system;
+    OperatingSystemIdentity identity = ReadOperatingSystemIdentity(files);
+    system.osName = identity.name;
+    system.windowsVersion = identity.kernelRelease;
+    if (std::optional<std::string> stat = files.ReadText("/proc/stat")) {
+        system.bootTime = ParseBootTime(*stat);
+    }
+    long ticks = sysconf(_SC_CLK_TCK);
+    if (ticks > 0) {
+        system.ticksPerSecond = static_cast<std::uint64_t>(ticks);
+    }
+    return BuildClass<Facts>(ReadProcesses(files, system), kProcessProperties);
+}

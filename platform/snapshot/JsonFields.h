@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// Reading a hand-written snapshot: every value is checked for its kind before it is used, and
+// every problem is told with the place in the file it comes from, e.g.
+// "wmi.classes.Win32_BIOS.instances[0].properties[2].value: expected a number".
+namespace snapshot {
+
+// Objects keep the order of the file: registry keys and properties are enumerated in it.
+using Json = nlohmann::ordered_json;
+
+std::string MemberPath(std::string_view path, std::string_view name);
+std::string ElementPath(std::string_view path, std::size_t index);
+
+// Sets `error` to "<path>: <message>" and gives false, for `return Fail(...)`.
+bool Fail(std::string& error, std::string_view path, std::string_view message);
+
+// `value` is an object and every field of it is one of `known`.
+bool CheckObject(const Json& value, std::string_view path,
+                 std::initializer_list<std::string_view> known, std::string& error);
+bool CheckArray(const Json& value, std::string_view path, std::string& error);
+
+// The field of an object; null when it is absent.
+const Json* FindField(const Json& object, std::string_view name);
+// The same, failing with "missing" when it is absent.
+const Json* RequireField(const Json& object, std::string_view path, std::string_view name,
+                         std::string& error);
+// Absent and null both mean "not given".
+bool IsGiven(const Json* field);
+
+bool ReadText(const Json& value, std::string_view path, std::string& text, std::string& error);
+bool ReadWideText(const Json& value, std::string_view path, std::u16string& text,
+                  std::string& error);
+bool ReadBoolean(const Json& value, std::string_view path, bool& flag, std::string& error);
+// A whole number from `minimum` to `maximum`.
+bool ReadInteger(const Json& value, std::string_view path, std::int64_t minimum,
+                 std::int64_t maximum, std::int64_t& number, std::string& error);
+bool ReadUnsigned(const Json& value, std::string_view path, std::uint64_t maximum,
+                  std::uint64_t& number, std::string& error);
+
+}  // namespace snapshot

@@ -1,0 +1,132 @@
+#include "platform/snapshot/SnapshotCodes.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+#include "platform/registry/Registry.h"
+
+namespace snapshot {
+
+namespace {
+
+template <typename Code>
+struct NamedCode {
+    std::string_view name;
+    Code code;
+};
+
+// The codes support staff meet in customers' logs; any other is written in hex.
+constexpr NamedCode<HRESULT> kHresultNames[] = {
+    {"S_OK", S_OK},
+    {"S_FALSE", S_FALSE},
+    {"E_FAIL", E_FAIL},
+    {"E_OUTOFMEMORY", E_OUTOFMEMORY},
+    {"E_INVALIDARG", E_INVALIDARG},
+    {"E_ACCESSDENIED", MakeHresult(0x80070005)},
+    {"RPC_E_CHANGED_MODE", RPC_E_CHANGED_MODE},
+    {"RPC_E_TOO_LATE", MakeHresult(0x80010119)},
+    {"CO_E_NOTINITIALIZED", MakeHresult(0x800401F0)},
+    {"REGDB_E_CLASSNOTREG", REGDB_E_CLASSNOTREG},
+    {"DISP_E_TYPEMISMATCH", DISP_E_TYPEMISMATCH},
+    {"DISP_E_BADVARTYPE", DISP_E_BADVARTYPE},
+    {"DISP_E_OVERFLOW", DISP_E_OVERFLOW},
+    {"DISP_E_BADINDEX", DISP_E_BADINDEX},
+    {"WBEM_S_FALSE", WBEM_S_FALSE},
+    {"WBEM_S_TIMEDOUT", WBEM_S_TIMEDOUT},
+    {"WBEM_S_NO_MORE_DATA", WBEM_S_NO_MORE_DATA},
+    {"WBEM_E_FAILED", WBEM_E_FAILED},
+    {"WBEM_E_NOT_FOUND", WBEM_E_NOT_FOUND},
+    {"WBEM_E_ACCESS_DENIED", WBEM_E_ACCESS_DENIED},
+    {"WBEM_E_PROVIDER_FAILURE", MakeHresult(0x80041004)},
+    {"WBEM_E_TYPE_MISMATCH", MakeHresult(0x80041005)},
+    {"WBEM_E_OUT_OF_MEMORY", WBEM_E_OUT_OF_MEMORY},
+    {"WBEM_E_INVALID_PARAMETER", WBEM_E_INVALID_PARAMETER},
+    {"WBEM_E_INVALID_NAMESPACE", WBEM_E_INVALID_NAMESPACE},
+    {"WBEM_E_INVALID_CLASS", WBEM_E_INVALID_CLASS},
+    {"WBEM_E_PROVIDER_LOAD_FAILURE", MakeHresult(0x80041013)},
+    {"WBEM_E_INITIALIZATION_FAILURE", MakeHresult(0x80041014)},
+    {"WBEM_E_TRANSPORT_FAILURE", WBEM_E_TRANSPORT_FAILURE},
+    {"WBEM_E_INVALID_QUERY", MakeHresult(0x80041017)},
+    {"WBEM_E_UNEXPECTED", WBEM_E_UNEXPECTED},
+    {"WBEM_E_CALL_CANCELLED", MakeHresult(0x80041032)},
+    {"WBEM_E_SHUTTING_DOWN", MakeHresult(0x80041033)},
+    {"WBEM_E_QUOTA_VIOLATION", MakeHresult(0x8004106C)},
+};
+
+constexpr NamedCode<std::uint32_t> kRegistryTypeNames[] = {
+    {"REG_NONE", REG_NONE},
+    {"REG_SZ", REG_SZ},
+    {"REG_EXPAND_SZ", REG_EXPAND_SZ},
+    {"REG_BINARY", REG_BINARY},
+    {"REG_DWORD", REG_DWORD},
+    {"REG_DWORD_LITTLE_ENDIAN", REG_DWORD},
+    {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
+    {"REG_LINK", 6},
+    {"REG_MULTI_SZ", REG_MULTI_SZ},
+    {"REG_RESOURCE_LIST", 8},
+    {"REG_FULL_RESOURCE_DESCRIPTOR", 9},
+    {"REG_RESOURCE_REQUIREMENTS_LIST", 10},
+    {"REG_QWORD", REG_QWORD},
+    {"REG_QWORD_LITTLE_ENDIAN", REG_QWORD},
+};
+
+}  // namespace
+
+std::optional<HRESULT> HresultFromText(std::string_view text) {
+    for (const NamedCode<HRESULT>& entry : kHresultNames) {
+        if (entry.name == text) {
+            return entry.code;
+        }
+    }
+    if (text.size() < 3 || text.size() > 10 || text[0] != '0' ||
+        (text[1] != 'x' && text[1] != 'X')) {
+        return std::nullopt;
+    }
+    std::uint32_t bits = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, problem] = std::from_chars(text.data() + 2, end, bits, 16);
+    if (problem != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return MakeHresult(bits);
+}
+
+bool ReadHresult(const Json& value, std::string_view path, HRESULT& result, std::string& error) {
+    if (!value.is_string()) {
+        return Fail(error, path, "expected a result code as a string, e.g. \"0x80041001\"");
+    }
+    std::optional<HRESULT> code = HresultFromText(value.get_ref<const std::string&>());
+    if (!code) {
+        return Fail(error, path,
+                    "not a result code: " + value.dump() +
+                        " (write 0x and up to eight hex digits, or a name such as "
+                        "WBEM_E_FAILED)");
+    }
+    result = *code;
+    return true;
+}
+
+bool ReadRegistryType(const Json& value, std::string_view path, std::uint32_t& type,
+                      std::string& error) {
+    if (value.is_number()) {
+        std::uint64_t number = 0;
+        if (!ReadUnsigned(value, path, std::numeric_limits<std::uint32_t>::max(), number, error)) {
+            return false;
+        }
+        type = static_cast<std::uint32_t>(number);
+        return true;
+    }
+    if (!value.is_string()) {
+        return Fail(error, path, "expected a type name such as \"REG_SZ\", or a number");
+    }
+    for (const NamedCode<std::uint32_t>& entry : kRegistryTypeNames) {
+        if (entry.name == value.get_ref<const std::string&>()) {
+            type = entry.code;
+            return true;
+        }
+    }
+    return Fail(error, path, "unknown registry type " + value.dump());
+}
+
+}  // namespace snapshot

@@ -1,0 +1,102 @@
+#include "platform/snapshot/SnapshotDevices.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace snapshot {
+
+bool SnapshotDevices::ListMonitors(std::vector<MonitorDevice>& list) {
+    if (listFailure) {
+        return false;
+    }
+    list = monitors;
+    return true;
+}
+
+namespace {
+
+struct PowerStateName {
+    std::string_view name;
+    std::uint32_t state;
+};
+
+// The device power states as the power data numbers them (PowerDeviceD0 = 1 ...).
+constexpr PowerStateName kPowerStates[] = {{"D0", 1}, {"D1", 2}, {"D2", 3}, {"D3", 4}};
+
+bool ReadPowerState(const Json& value, std::string_view path, std::uint32_t& state,
+                    std::string& error) {
+    if (value.is_number()) {
+        std::uint64_t number = 0;
+        if (!ReadUnsigned(value, path, std::numeric_limits<std::uint32_t>::max(), number, error)) {
+            return false;
+        }
+        state = static_cast<std::uint32_t>(number);
+        return true;
+    }
+    for (const PowerStateName& entry : kPowerStates) {
+        if (value.is_string() && value.get_ref<const std::string&>() == entry.name) {
+            state = entry.state;
+            return true;
+        }
+    }
+    return Fail(error, path, "expected \"D0\" to \"D3\", a number, or null");
+}
+
+bool ReadMonitor(const Json& value, std::string_view path, MonitorDevice& monitor,
+                 std::string& error) {
+    if (!CheckObject(value, path, {"instanceId", "description", "powerState"}, error)) {
+        return false;
+    }
+    const Json* instanceId = RequireField(value, path, "instanceId", error);
+    if (!instanceId ||
+        !ReadWideText(*instanceId, MemberPath(path, "instanceId"), monitor.instanceId, error)) {
+        return false;
+    }
+    if (const Json* description = FindField(value, "description"); IsGiven(description)) {
+        std::u16string text;
+        if (!ReadWideText(*description, MemberPath(path, "description"), text, error)) {
+            return false;
+        }
+        monitor.description = std::move(text);
+    }
+    if (const Json* powerState = FindField(value, "powerState"); IsGiven(powerState)) {
+        std::uint32_t state = 0;
+        if (!ReadPowerState(*powerState, MemberPath(path, "powerState"), state, error)) {
+            return false;
+        }
+        monitor.mostRecentPowerState = state;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadDevicesSection(const Json& section, std::string_view path, SnapshotDevices& devices,
+                        std::string& error) {
+    if (!CheckObject(section, path, {"listFails", "monitors"}, error)) {
+        return false;
+    }
+    bool listFails = false;
+    if (const Json* field = FindField(section, "listFails");
+        field && !ReadBoolean(*field, MemberPath(path, "listFails"), listFails, error)) {
+        return false;
+    }
+    std::vector<MonitorDevice> monitors;
+    if (const Json* list = FindField(section, "monitors")) {
+        std::string listPath = MemberPath(path, "monitors");
+        if (!CheckArray(*list, listPath, error)) {
+            return false;
+        }
+        for (std::size_t index = 0; index < list->size(); ++index) {
+            MonitorDevice monitor;
+            if (!ReadMonitor((*list)[index], ElementPath(listPath, index), monitor, error)) {
+                return false;
+            }
+            monitors.push_back(std::move(monitor));
+        }
+    }
+    devices = SnapshotDevices(std::move(monitors), listFails);
+    return true;
+}
+
+}  // namespace snapshot

@@ -1,0 +1,153 @@
+#include "platform/snapshot/SnapshotMachine.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "platform/registry/MemoryRegistry.h"
+#include "platform/snapshot/JsonFields.h"
+#include "platform/snapshot/JsonText.h"
+#include "platform/snapshot/SnapshotDevices.h"
+#include "platform/snapshot/SnapshotRegistry.h"
+#include "platform/snapshot/SnapshotWmi.h"
+#include "report/TextEncoding.h"
+
+namespace {
+
+using snapshot::Json;
+
+struct MachineFacts {
+    std::optional<std::u16string> computerName;
+    std::optional<std::uint64_t> totalPhysicalMemory;
+    locale_facts::Language userLanguage = locale_facts::LanguageFromPosixName("");
+};
+
+class SnapshotMachine : public Machine {
+public:
+    SnapshotMachine(std::unique_ptr<ComRuntime> comRuntime, MachineFacts machineFacts)
+        : com(std::move(comRuntime)), facts(std::move(machineFacts)) {}
+
+    ComRuntime& Com() override { return *com; }
+    Registry& GetRegistry() override { return registry; }
+    Devices& GetDevices() override { return devices; }
+    std::optional<std::u16string> ComputerDnsName() override { return facts.computerName; }
+    std::optional<std::uint64_t> TotalPhysicalMemory() override {
+        return facts.totalPhysicalMemory;
+    }
+    bool IsWow64Process() override { return false; }
+    locale_facts::Language UserLanguage() override { return facts.userLanguage; }
+
+    MemoryRegistry& RegistryToFill() { return registry; }
+    snapshot::SnapshotDevices& DevicesToFill() { return devices; }
+
+private:
+    std::unique_ptr<ComRuntime> com;
+    MemoryRegistry registry;
+    snapshot::SnapshotDevices devices;
+    MachineFacts facts;
+};
+
+bool ReadFacts(const Json& document, MachineFacts& facts, std::string& error) {
+    if (const Json* name = snapshot::FindField(document, "computerName"); snapshot::IsGiven(name)) {
+        std::u16string text;
+        if (!snapshot::ReadWideText(*name, "computerName", text, error)) {
+            return false;
+        }
+        facts.computerName = std::move(text);
+    }
+    if (const Json* memory = snapshot::FindField(document, "totalPhysicalMemory");
+        snapshot::IsGiven(memory)) {
+        std::uint64_t bytes = 0;
+        if (!snapshot::ReadUnsigned(*memory, "totalPhysicalMemory",
+                                    std::numeric_limits<std::uint64_t>::max(), bytes, error)) {
+            return false;
+        }
+        facts.totalPhysicalMemory = bytes;
+    }
+    if (const Json* language = snapshot::FindField(document, "userLanguage");
+        snapshot::IsGiven(language)) {
+        std::string posixName;
+        if (!snapshot::ReadText(*language, "userLanguage", posixName, error)) {
+            return false;
+        }
+        facts.userLanguage = locale_facts::LanguageFromPosixName(posixName);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Machine> ParseSnapshotMachine(std::string_view text, std::string& error) {
+    // Editors on Windows may save the file as UTF-16; the JSON reader takes UTF-8 only.
+    std::string utf8;
+    if (std::optional<DecodedText> decoded = DecodeText(text);
+        decoded && decoded->encoding != TextEncoding::Utf8) {
+        utf8 = Utf16ToUtf8(decoded->text);
+        text = utf8;
+    }
+    Json document;
+    if (!snapshot::ParseJsonText(text, document, error)) {
+        return nullptr;
+    }
+    if (!snapshot::CheckObject(document, "",
+                               {"about", "computerName", "totalPhysicalMemory", "userLanguage",
+                                "wmi", "registry", "devices"},
+                               error)) {
+        return nullptr;
+    }
+    if (const Json* about = snapshot::FindField(document, "about"); about && !about->is_string()) {
+        snapshot::Fail(error, "about", "expected a string");
+        return nullptr;
+    }
+    MachineFacts facts;
+    if (!ReadFacts(document, facts, error)) {
+        return nullptr;
+    }
+    std::unique_ptr<ComRuntime> com =
+        snapshot::ReadWmiSection(snapshot::FindField(document, "wmi"), "wmi", error);
+    if (!com) {
+        return nullptr;
+    }
+    auto machine = std::make_unique<SnapshotMachine>(std::move(com), std::move(facts));
+    if (const Json* registry = snapshot::FindField(document, "registry");
+        registry &&
+        !snapshot::ReadRegistrySection(*registry, "registry", machine->RegistryToFill(), error)) {
+        return nullptr;
+    }
+    if (const Json* devices = snapshot::FindField(document, "devices");
+        devices &&
+        !snapshot::ReadDevicesSection(*devices, "devices", machine->DevicesToFill(), error)) {
+        return nullptr;
+    }
+    return machine;
+}
+
+std::unique_ptr<Machine> OpenSnapshotMachine(const std::string& path, std::string& error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = "cannot read " + path + ": it is a folder";
+        return nullptr;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    std::unique_ptr<Machine> machine = ParseSnapshotMachine(text.str(), error);
+    if (!machine) {
+        error = path + ": " + error;
+    }
+    return machine;
+}

@@ -1,0 +1,277 @@
+#include "platform/snapshot/SnapshotWmi.h"
+
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/snapshot/SnapshotCodes.h"
+#include "platform/snapshot/SnapshotValues.h"
+#include "platform/wmi/MemoryWbem.h"
+
+namespace snapshot {
+
+namespace {
+
+bool SameClassName(std::u16string_view a, std::u16string_view b) {
+    auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Class names are found without regard to case, as the service finds them.
+class SnapshotClassSource : public WmiClassSource {
+public:
+    explicit SnapshotClassSource(std::vector<std::pair<std::u16string, WmiClass>> classList)
+        : classes(std::move(classList)) {}
+
+    std::optional<WmiClass> LoadClass(std::u16string_view className) override {
+        for (const auto& [name, wmiClass] : classes) {
+            if (SameClassName(name, className)) {
+                return wmiClass;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::pair<std::u16string, WmiClass>> classes;
+};
+
+bool ReadCount(const Json& object, std::string_view path, std::string_view name, std::size_t& count,
+               std::string& error) {
+    const Json* field = RequireField(object, path, name, error);
+    std::uint64_t number = 0;
+    if (!field || !ReadUnsigned(*field, MemberPath(path, name),
+                                std::numeric_limits<std::uint32_t>::max(), number, error)) {
+        return false;
+    }
+    count = static_cast<std::size_t>(number);
+    return true;
+}
+
+bool ReadCode(const Json& object, std::string_view path, std::string_view name, HRESULT& code,
+              std::string& error) {
+    const Json* field = FindField(object, name);
+    return !field || ReadHresult(*field, MemberPath(path, name), code, error);
+}
+
+// An enumeration step that answers S_OK hands over nothing, which no caller can take.
+bool CheckNotOk(HRESULT code, std::string_view path, std::string& error) {
+    return code != S_OK ||
+           Fail(error, path, "S_OK here would hand over nothing; give the code it stops with");
+}
+
+// A step that reports success without its result would leave the caller holding nothing.
+bool CheckFailureOrOk(HRESULT code, std::string_view path, std::string& error) {
+    return code == S_OK || Failed(code) ||
+           Fail(error, path, "expected S_OK or a failure code (0x8...)");
+}
+
+bool ReadConnection(const Json& value, std::string_view path, ComFailures& failures,
+                    std::string& error) {
+    if (!CheckObject(value, path, {"initialize", "security", "locator", "connect"}, error)) {
+        return false;
+    }
+    if (const Json* initialize = FindField(value, "initialize")) {
+        HRESULT code = S_OK;
+        if (!ReadHresult(*initialize, MemberPath(path, "initialize"), code, error)) {
+            return false;
+        }
+        failures.initialize = code;
+    }
+    return ReadCode(value, path, "security", failures.security, error) &&
+           ReadCode(value, path, "locator", failures.locator, error) &&
+           CheckFailureOrOk(failures.locator, MemberPath(path, "locator"), error) &&
+           ReadCode(value, path, "connect", failures.connect, error) &&
+           CheckFailureOrOk(failures.connect, MemberPath(path, "connect"), error);
+}
+
+bool ReadNextFailure(const Json& value, std::string_view path, WmiInstance& instance,
+                     std::string& error) {
+    if (!CheckObject(value, path, {"at", "code"}, error)) {
+        return false;
+    }
+    std::size_t position = 0;
+    if (!ReadCount(value, path, "at", position, error)) {
+        return false;
+    }
+    if (position > instance.properties.size()) {
+        return Fail(
+            error, MemberPath(path, "at"),
+            "the instance has only " + std::to_string(instance.properties.size()) + " properties");
+    }
+    instance.nextFailsAt = position;
+    return ReadCode(value, path, "code", instance.nextFailure, error) &&
+           CheckNotOk(instance.nextFailure, MemberPath(path, "code"), error);
+}
+
+bool ReadInstance(const Json& value, std::string_view path, WmiInstance& instance,
+                  std::string& error) {
+    if (!CheckObject(value, path,
+                     {"properties", "getFails", "beginEnumeration", "nextFails", "endEnumeration"},
+                     error)) {
+        return false;
+    }
+    if (const Json* properties = FindField(value, "properties")) {
+        std::string listPath = MemberPath(path, "properties");
+        if (!CheckArray(*properties, listPath, error)) {
+            return false;
+        }
+        for (std::size_t index = 0; index < properties->size(); ++index) {
+            WmiProperty property;
+            if (!ReadWmiProperty((*properties)[index], ElementPath(listPath, index), property,
+                                 error)) {
+                return false;
+            }
+            instance.properties.push_back(std::move(property));
+        }
+    }
+    if (const Json* getFails = FindField(value, "getFails")) {
+        std::string listPath = MemberPath(path, "getFails");
+        if (!CheckArray(*getFails, listPath, error)) {
+            return false;
+        }
+        for (std::size_t index = 0; index < getFails->size(); ++index) {
+            std::u16string name;
+            if (!ReadWideText((*getFails)[index], ElementPath(listPath, index), name, error)) {
+                return false;
+            }
+            instance.failingGets.push_back(std::move(name));
+        }
+    }
+    if (const Json* nextFails = FindField(value, "nextFails");
+        nextFails && !ReadNextFailure(*nextFails, MemberPath(path, "nextFails"), instance, error)) {
+        return false;
+    }
+    return ReadCode(value, path, "beginEnumeration", instance.beginEnumerationResult, error) &&
+           ReadCode(value, path, "endEnumeration", instance.endEnumerationResult, error);
+}
+
+bool ReadQueryFailure(const Json& value, std::string_view path, WmiClass& wmiClass,
+                      std::string& error) {
+    if (!CheckObject(value, path, {"code", "description"}, error)) {
+        return false;
+    }
+    const Json* code = RequireField(value, path, "code", error);
+    std::string codePath = MemberPath(path, "code");
+    if (!code || !ReadHresult(*code, codePath, wmiClass.queryResult, error)) {
+        return false;
+    }
+    if (!Failed(wmiClass.queryResult)) {
+        return Fail(error, codePath, "a failing query needs a failure code (0x8...)");
+    }
+    if (const Json* description = FindField(value, "description"); IsGiven(description)) {
+        std::u16string text;
+        if (!ReadWideText(*description, MemberPath(path, "description"), text, error)) {
+            return false;
+        }
+        wmiClass.queryFailureDescription = std::move(text);
+    }
+    return true;
+}
+
+bool ReadStop(const Json& value, std::string_view path, WmiClass& wmiClass, std::string& error) {
+    if (!CheckObject(value, path, {"after", "code"}, error)) {
+        return false;
+    }
+    std::size_t after = 0;
+    if (!ReadCount(value, path, "after", after, error)) {
+        return false;
+    }
+    if (after > wmiClass.instances.size()) {
+        return Fail(
+            error, MemberPath(path, "after"),
+            "the class has only " + std::to_string(wmiClass.instances.size()) + " instances");
+    }
+    wmiClass.stopAfter = after;
+    return ReadCode(value, path, "code", wmiClass.stopResult, error) &&
+           CheckNotOk(wmiClass.stopResult, MemberPath(path, "code"), error);
+}
+
+bool ReadClass(const Json& value, std::string_view path, WmiClass& wmiClass, std::string& error) {
+    if (!CheckObject(value, path, {"instances", "queryFails", "stops"}, error)) {
+        return false;
+    }
+    if (const Json* instances = FindField(value, "instances")) {
+        std::string listPath = MemberPath(path, "instances");
+        if (!CheckArray(*instances, listPath, error)) {
+            return false;
+        }
+        for (std::size_t index = 0; index < instances->size(); ++index) {
+            WmiInstance instance;
+            if (!ReadInstance((*instances)[index], ElementPath(listPath, index), instance, error)) {
+                return false;
+            }
+            wmiClass.instances.push_back(std::move(instance));
+        }
+    }
+    if (const Json* queryFails = FindField(value, "queryFails");
+        queryFails &&
+        !ReadQueryFailure(*queryFails, MemberPath(path, "queryFails"), wmiClass, error)) {
+        return false;
+    }
+    const Json* stops = FindField(value, "stops");
+    return !stops || ReadStop(*stops, MemberPath(path, "stops"), wmiClass, error);
+}
+
+bool ReadClasses(const Json& value, std::string_view path,
+                 std::vector<std::pair<std::u16string, WmiClass>>& classes, std::string& error) {
+    if (!value.is_object()) {
+        return Fail(error, path, "expected an object of classes by name");
+    }
+    for (const auto& [name, classValue] : value.items()) {
+        std::string classPath = MemberPath(path, name);
+        std::u16string className;
+        if (!ReadWideText(Json(name), classPath, className, error)) {
+            return false;
+        }
+        if (className.empty()) {
+            return Fail(error, classPath, "a class needs a name");
+        }
+        for (const auto& known : classes) {
+            if (SameClassName(known.first, className)) {
+                return Fail(error, classPath, "the class is already given (names ignore case)");
+            }
+        }
+        WmiClass wmiClass;
+        if (!ReadClass(classValue, classPath, wmiClass, error)) {
+            return false;
+        }
+        classes.emplace_back(std::move(className), std::move(wmiClass));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ComRuntime> ReadWmiSection(const Json* section, std::string_view path,
+                                           std::string& error) {
+    ComFailures failures;
+    std::vector<std::pair<std::u16string, WmiClass>> classes;
+    if (section) {
+        if (!CheckObject(*section, path, {"connection", "classes"}, error)) {
+            return nullptr;
+        }
+        if (const Json* connection = FindField(*section, "connection");
+            connection &&
+            !ReadConnection(*connection, MemberPath(path, "connection"), failures, error)) {
+            return nullptr;
+        }
+        if (const Json* classList = FindField(*section, "classes");
+            classList && !ReadClasses(*classList, MemberPath(path, "classes"), classes, error)) {
+            return nullptr;
+        }
+    }
+    return MakeMemoryComRuntime(std::make_shared<SnapshotClassSource>(std::move(classes)),
+                                failures);
+}
+
+}  // namespace snapshot

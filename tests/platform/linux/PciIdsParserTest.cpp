@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/linux/parsers/PciIdsParser.h"
+
+namespace {
+
+// The database's layout: vendors and their devices (with subsystems and comments among them),
+// then the classes and their subclasses (with programming interfaces).
+constexpr std::string_view kDatabase =
+    "# pci.ids\n"
+    "0e11  Compaq Computer Corporation\n"
+    "1af4  Red Hat, Inc.\n"
+    "\t1000  Virtio network device\n"
+    "\t\t1af4 0001  Virtio network device\n"
+    "# a comment inside the vendor\n"
+    "\n"
+    "\t1042  Virtio 1.0 block device\n"
+    "1af5  Netezza Corp.\n"
+    "\t1043  Device of the next vendor\n"
+    "C 01  Mass storage controller\n"
+    "\t00  SCSI storage controller\n"
+    "\t06  SATA controller\n"
+    "\t\t01  AHCI 1.0\n"
+    "C 02  Network controller\n"
+    "\t00  Ethernet controller";
+
+struct NameCase {
+    const char* what;
+    std::function<std::optional<std::string>(std::string_view)> lookup;
+    std::optional<std::string> expected;
+};
+
+TEST(PciIdsParserTest, FindsNamesByNumber) {
+    const NameCase cases[] = {
+        {"vendor", [](auto db) { return FindPciVendorName(db, 0x1af4); }, "Red Hat, Inc."},
+        {"first vendor", [](auto db) { return FindPciVendorName(db, 0x0e11); },
+         "Compaq Computer Corporation"},
+        {"unknown vendor", [](auto db) { return FindPciVendorName(db, 0x8086); }, std::nullopt},
+        // A device number shared by another entry's subsystem line is not the device.
+        {"device", [](auto db) { return FindPciDeviceName(db, 0x1af4, 0x1000); },
+         "Virtio network device"},
+        {"device after comment and blank line",
+         [](auto db) { return FindPciDeviceName(db, 0x1af4, 0x1042); }, "Virtio 1.0 block device"},
+        {"subsystem number is not a device",
+         [](auto db) { return FindPciDeviceName(db, 0x1af4, 0x0001); }, std::nullopt},
+        {"device of the next vendor is not this vendor's",
+         [](auto db) { return FindPciDeviceName(db, 0x1af4, 0x1043); }, std::nullopt},
+        {"device of unknown vendor", [](auto db) { return FindPciDeviceName(db, 0x8086, 0x1000); },
+         std::nullopt},
+        {"class", [](auto db) { return FindPciClassName(db, 0x02); }, "Network controller"},
+        {"subclass", [](auto db) { return FindPciSubclassName(db, 0x01, 0x06); },
+         "SATA controller"},
+        {"subclass on the last line", [](auto db) { return FindPciSubclassName(db, 0x02, 0x00); },
+         "Ethernet controller"},
+        {"programming interface is not a subclass",
+         [](auto db) { return FindPciSubclassName(db, 0x01, 0x01); }, std::nullopt},
+        {"unknown class", [](auto db) { return FindPciClassName(db, 0x03); }, std::nullopt},
+        {"empty database", [](auto) { return FindPciVendorName("", 0x1af4); }, std::nullopt},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(c.lookup(kDatabase), c.expected) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "WmiValues.h"
+#include "platform/linux/wmi/ClassLoaders.h"
+#include "platform/linux/wmi/Common.h"
+
+namespace {
+
+struct Expected {
+    std::u16string_view property;
+    std::string shown;
+};
+
+std::string DateShown(std::time_t when) {
+    return "BSTR " + Utf8Of(linux_wmi::CimDateTime(when));
+}
+
+// The fixture's clock ticks, as this machine counts them, in 100-nanosecond units.
+std::string TicksShown(std::uint64_t ticks) {
+    std::uint64_t perSecond = static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
+    return "BSTR " + std::to_string(ticks * 10'000'000 / perSecond);
+}
+
+std::time_t Started(std::uint64_t ticks) {
+    constexpr std::time_t kBootTime = 1750000000;  // the fixture's btime
+    return kBootTime + static_cast<std::time_t>(ticks / sysconf(_SC_CLK_TCK));
+}
+
+TEST(ProcessTest, ProcessesOfAFixtureMachine) {
+    const std::string osName = "BSTR Debian GNU/Linux 12 (bookworm)|/|/dev/vda2";
+    struct Case {
+        const char* what;
+        std::vector<Expected> expected;
+    };
+    const Case cases[] = {
+        {"a program with its command line",
+         {{u"ProcessId", "I4 1"},
+          {u"Handle", "BSTR 1"},
+          {u"ParentProcessId", "I4 0"},
+          {u"Name", "BSTR systemd"},
+          {u"Caption", "BSTR systemd"},
+          {u"Description", "BSTR systemd"},
+          {u"ExecutablePath", "BSTR /usr/lib/systemd/systemd"},
+          {u"CommandLine", "BSTR /sbin/init splash"},
+          {u"ThreadCount", "I4 1"},
+          {u"WorkingSetSize", "BSTR 11264000"},
+          {u"PeakWorkingSetSize", "I4 12000"},
+          {u"CreationDate", DateShown(Started(10))},
+          {u"UserModeTime", TicksShown(250)},
+          {u"KernelModeTime", TicksShown(125)},
+          {u"HandleCount", "I4 3"},
+          {u"OSName", osName},
+          {u"WindowsVersion", "BSTR 6.1.0-37-amd64"}}},
+        {"a kernel thread: no program, no command line, no memory of its own",
+         {{u"ProcessId", "I4 2"},
+          {u"Name", "BSTR kthreadd"},
+          {u"ExecutablePath", "NULL"},
+          {u"CommandLine", "NULL"},
+          {u"WorkingSetSize", "NULL"},
+          {u"PeakWorkingSetSize", "NULL"},
+          {u"UserModeTime", TicksShown(0)},
+          {u"KernelModeTime", TicksShown(7)},
+          {u"HandleCount", "NULL"}}},
+        {"blanks in the program's path and arguments; its file was replaced",
+         {{u"ProcessId", "I4 4242"},
+          {u"ParentProcessId", "I4 1"},
+          {u"Name", "BSTR my prog"},
+          {u"ExecutablePath", "BSTR /opt/My Tools/my prog (deleted)"},
+          {u"CommandLine", "BSTR \"/opt/My Tools/my prog\" --name \"two words\""},
+          {u"ThreadCount", "I4 4"},
+          {u"WorkingSetSize", "BSTR 1048576"},
+          {u"PeakWorkingSetSize", "I4 2048"},
+          {u"CreationDate", DateShown(Started(300))},
+          {u"HandleCount", "I4 5"}}},
+        {"another user's process: its program and descriptors are hidden",
+         {{u"ProcessId", "I4 5000"},
+          {u"Name", "BSTR sshd"},
+          {u"ExecutablePath", "NULL"},
+          {u"CommandLine", "BSTR sshd: alice [priv]"},
+          {u"HandleCount", "NULL"},
+          {u"OSName", osName}}},
+    };
+    WmiClass processes =
+        LoadWin32_Process(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/processes"));
+    // Process 6000 ended while it was read (its status is gone) and is left out.
+    ASSERT_EQ(processes.instances.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        for (const Expected& e : cases[i].expected) {
+            EXPECT_EQ(ShowProperty(processes.instances[i], e.property), e.shown)
+                << cases[i].what << ": " << Utf8Of(e.property);
+        }
+        for (const WmiProperty& property : processes.instances[i].properties) {
+            EXPECT_EQ(TypeMismatch(property), "");
+        }
+    }
+}
+
+std::size_t CountEntries(const std::filesystem::path& folder) {
+    std::size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator(folder);
+         it != std::filesystem::directory_iterator(); ++it) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ProcessTest, LiveProcessesIncludeThisOneAsTheKernelDescribesIt) {
+    WmiClass processes = LoadWin32_Process(SystemFiles("/"));
+    std::size_t numbered = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        numbered += name.find_first_not_of("0123456789") == std::string::npos;
+    }
+    EXPECT_NEAR(static_cast<double>(processes.instances.size()), static_cast<double>(numbered),
+                10 + numbered / 10.0);
+
+    const std::string self = "I4 " + std::to_string(getpid());
+    const WmiInstance* mine = nullptr;
+    for (const WmiInstance& instance : processes.instances) {
+        for (const WmiProperty& property : instance.properties) {
+            EXPECT_EQ(TypeMismatch(property), "");
+        }
+        if (ShowProperty(instance, u"ProcessId") == self)
+            mine = &instance;
+    }
+    ASSERT_NE(mine, nullptr);
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_EQ(ShowProperty(*mine, u"ExecutablePath"), "BSTR " + program.string());
+    EXPECT_EQ(ShowProperty(*mine, u"Name"), "BSTR " + program.filename().string());
+    EXPECT_EQ(ShowProperty(*mine, u"ParentProcessId"), "I4 " + std::to_string(getppid()));
+    EXPECT_EQ(ShowProperty(*mine, u"Handle"), "BSTR " + std::to_string(getpid()));
+    EXPECT_EQ(ShowProperty(*mine, u"ThreadCount"),
+              "I4 " + std::to_string(CountEntries("/proc/self/task")));
+    std::string commandLine = ShowProperty(*mine, u"CommandLine");
+    EXPECT_NE(commandLine.find(program.filename().string()), std::string::npos) << commandLine;
+    // Our own descriptors, give or take those opened to read them.
+    std::string handles = ShowProperty(*mine, u"HandleCount");
+    ASSERT_TRUE(handles.starts_with("I4 ")) << handles;
+    EXPECT_NEAR(std::stod(handles.substr(3)), static_cast<double>(CountEntries("/proc/self/fd")),
+                3);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+#include "platform/registry/MemoryRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr RegistryRoot HKLM = RegistryRoot::LocalMachine;
+constexpr RegistryRoot HKCR = RegistryRoot::ClassesRoot;
+
+// Keys marked with a value "Id", so a test can tell which key it opened.
+class MemoryRegistryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Mark(HKLM, u"SOFTWARE\\Vendor\\App", u"native");
+        Mark(HKLM, u"SOFTWARE\\Wow6432Node\\Vendor\\App", u"wow");
+        Mark(HKLM, u"SOFTWARE\\Vendor\\NativeOnly", u"native-only");
+        Mark(HKLM, u"SYSTEM\\Setup", u"system");
+        Mark(HKCR, u"SOFTWARE\\Vendor\\App", u"classes");
+        Mark(HKLM, u"SOFTWARE\\Vendor\\Locked\\Inner", u"inner");
+        registry.DenyAccess(HKLM, u"SOFTWARE\\Vendor\\Locked");
+    }
+
+    void Mark(RegistryRoot root, std::u16string_view path, std::u16string_view id) {
+        registry.SetValue(root, path, u"Id", REG_SZ, MemoryRegistry::StringData(id));
+    }
+
+    // The Id of an open key, "(none)" when it has none.
+    static std::u16string IdOf(RegistryKey* key) {
+        if (!key) {
+            return u"(no key)";
+        }
+        std::uint32_t type = 0;
+        Bytes data;
+        if (key->QueryValue(u"Id", type, data, 1024) != ERROR_SUCCESS) {
+            return u"(none)";
+        }
+        std::u16string id;
+        for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+            char16_t unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+            if (unit == 0) {
+                break;
+            }
+            id.push_back(unit);
+        }
+        return id;
+    }
+
+    MemoryRegistry registry;
+};
+
+TEST_F(MemoryRegistryTest, OpenKeyFindsKeysInBothViews) {
+    struct Case {
+        const char* what;
+        RegistryRoot root;
+        std::u16string_view path;
+        std::uint32_t access;
+        LSTATUS result;
+        std::u16string_view id;
+    };
+    const Case cases[] = {
+        {"exact path", HKLM, u"SOFTWARE\\Vendor\\App", KEY_READ, ERROR_SUCCESS, u"native"},
+        {"other case", HKLM, u"software\\VENDOR\\app", KEY_READ, ERROR_SUCCESS, u"native"},
+        {"doubled separators", HKLM, u"SOFTWARE\\\\Vendor\\App\\", KEY_READ, ERROR_SUCCESS,
+         u"native"},
+        {"missing", HKLM, u"SOFTWARE\\Vendor\\Nothing", KEY_READ, ERROR_FILE_NOT_FOUND, u""},
+        {"32-bit view", HKLM, u"SOFTWARE\\Vendor\\App", KEY_READ | KEY_WOW64_32KEY, ERROR_SUCCESS,
+         u"wow"},
+        {"32-bit view, lower case", HKLM, u"software\\vendor\\app", KEY_READ | KEY_WOW64_32KEY,
+         ERROR_SUCCESS, u"wow"},
+        {"32-bit view lacks it", HKLM, u"SOFTWARE\\Vendor\\NativeOnly", KEY_READ | KEY_WOW64_32KEY,
+         ERROR_FILE_NOT_FOUND, u""},
+        {"32-bit view outside SOFTWARE", HKLM, u"SYSTEM\\Setup", KEY_READ | KEY_WOW64_32KEY,
+         ERROR_SUCCESS, u"system"},
+        {"Wow6432Node named in the native view", HKLM, u"SOFTWARE\\Wow6432Node\\Vendor\\App",
+         KEY_READ, ERROR_SUCCESS, u"wow"},
+        {"Wow6432Node named in the 32-bit view", HKLM, u"SOFTWARE\\wow6432node\\Vendor\\App",
+         KEY_READ | KEY_WOW64_32KEY, ERROR_SUCCESS, u"wow"},
+        {"64-bit flag", HKLM, u"SOFTWARE\\Vendor\\App", KEY_READ | KEY_WOW64_64KEY, ERROR_SUCCESS,
+         u"native"},
+        {"classes root has no 32-bit view", HKCR, u"SOFTWARE\\Vendor\\App",
+         KEY_READ | KEY_WOW64_32KEY, ERROR_SUCCESS, u"classes"},
+        {"roots are apart", HKCR, u"SYSTEM\\Setup", KEY_READ, ERROR_FILE_NOT_FOUND, u""},
+        {"denied key", HKLM, u"SOFTWARE\\Vendor\\Locked", KEY_READ, ERROR_ACCESS_DENIED, u""},
+        {"below a denied key", HKLM, u"SOFTWARE\\Vendor\\Locked\\Inner", KEY_READ, ERROR_SUCCESS,
+         u"inner"},
+        {"empty path is the root", HKLM, u"", KEY_READ, ERROR_SUCCESS, u"(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<RegistryKey> key;
+        EXPECT_EQ(registry.OpenKey(c.root, c.path, c.access, key), c.result);
+        if (c.result == ERROR_SUCCESS) {
+            EXPECT_EQ(IdOf(key.get()), c.id);
+        } else {
+            EXPECT_EQ(key, nullptr);
+        }
+    }
+}
+
+TEST_F(MemoryRegistryTest, OpenSubKeyFollowsTheRequestedView) {
+    struct Case {
+        const char* what;
+        std::u16string_view from;
+        std::u16string_view path;
+        std::uint32_t access;
+        LSTATUS result;
+        std::u16string_view id;
+    };
+    const Case cases[] = {
+        {"relative path", u"SOFTWARE", u"Vendor\\App", KEY_READ, ERROR_SUCCESS, u"native"},
+        {"32-bit view from a native key", u"SOFTWARE\\Vendor", u"App", KEY_READ | KEY_WOW64_32KEY,
+         ERROR_SUCCESS, u"wow"},
+        {"32-bit view from the root", u"", u"SOFTWARE\\Vendor\\App", KEY_READ | KEY_WOW64_32KEY,
+         ERROR_SUCCESS, u"wow"},
+        {"empty path reopens the key", u"SOFTWARE\\Vendor\\App", u"", KEY_READ, ERROR_SUCCESS,
+         u"native"},
+        {"missing", u"SOFTWARE\\Vendor", u"Nothing", KEY_READ, ERROR_FILE_NOT_FOUND, u""},
+        {"denied", u"SOFTWARE\\Vendor", u"locked", KEY_READ, ERROR_ACCESS_DENIED, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<RegistryKey> parent;
+        ASSERT_EQ(registry.OpenKey(HKLM, c.from, KEY_READ, parent), ERROR_SUCCESS);
+        std::unique_ptr<RegistryKey> key;
+        EXPECT_EQ(parent->OpenSubKey(c.path, c.access, key), c.result);
+        if (c.result == ERROR_SUCCESS) {
+            EXPECT_EQ(IdOf(key.get()), c.id);
+        }
+    }
+}
+
+TEST(MemoryRegistry, EnumKeyKeepsInsertionOrderAndCapacityRule) {
+    MemoryRegistry registry;
+    registry.AddKey(HKLM, u"Root\\Zeta");
+    registry.AddKey(HKLM, u"Root\\alpha");
+    registry.AddKey(HKLM, u"Root\\Mid");
+    registry.AddKey(HKLM, u"ROOT\\ZETA");  // the same key again
+
+    std::unique_ptr<RegistryKey> key;
+    ASSERT_EQ(registry.OpenKey(HKLM, u"Root", KEY_READ, key), ERROR_SUCCESS);
+    struct Case {
+        std::uint32_t index;
+        std::uint32_t capacity;
+        LSTATUS result;
+        std::u16string_view name;
+    };
+    const Case cases[] = {
+        {0, 256, ERROR_SUCCESS, u"Zeta"}, {1, 256, ERROR_SUCCESS, u"alpha"},
+        {2, 256, ERROR_SUCCESS, u"Mid"},  {3, 256, ERROR_NO_MORE_ITEMS, u""},
+        {1, 6, ERROR_SUCCESS, u"alpha"},  // five characters and the terminator
+        {1, 5, ERROR_MORE_DATA, u""},     {0, 0, ERROR_MORE_DATA, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " capacity " << c.capacity);
+        std::u16string name = u"stale";
+        EXPECT_EQ(key->EnumKey(c.index, name, c.capacity), c.result);
+        EXPECT_EQ(name, c.name);
+    }
+}
+
+TEST(MemoryRegistry, EnumValueAppliesNameAndDataCapacities) {
+    MemoryRegistry registry;
+    registry.SetValue(HKLM, u"Key", u"Name", REG_SZ, MemoryRegistry::StringData(u"abc"));
+    registry.SetValue(HKLM, u"Key", u"", REG_DWORD, MemoryRegistry::DwordData(7));
+
+    std::unique_ptr<RegistryKey> key;
+    ASSERT_EQ(registry.OpenKey(HKLM, u"Key", KEY_READ, key), ERROR_SUCCESS);
+    struct Case {
+        std::uint32_t index;
+        std::uint32_t capacity;
+        std::uint32_t dataCapacity;
+        LSTATUS result;
+        std::u16string_view name;
+        std::uint32_t type;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {0, 5, 8, ERROR_SUCCESS, u"Name", REG_SZ, MemoryRegistry::StringData(u"abc")},
+        {0, 4, 8, ERROR_MORE_DATA, u"", REG_NONE, {}},
+        {0, 5, 7, ERROR_MORE_DATA, u"Name", REG_SZ, {}},
+        {1, 1, 4, ERROR_SUCCESS, u"", REG_DWORD, {7, 0, 0, 0}},
+        {2, 256, 256, ERROR_NO_MORE_ITEMS, u"", REG_NONE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " capacity " << c.capacity
+                                        << " data " << c.dataCapacity);
+        std::u16string name = u"stale";
+        std::uint32_t type = REG_NONE;
+        Bytes data = {0xEE};
+        EXPECT_EQ(key->EnumValue(c.index, name, c.capacity, type, data, c.dataCapacity), c.result);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(data, c.data);
+    }
+}
+
+TEST(MemoryRegistry, QueryInfoGivesCountsAndMaxima) {
+    MemoryRegistry registry;
+    registry.AddKey(HKLM, u"Key\\Short");
+    registry.AddKey(HKLM, u"Key\\A longer name\\Deeper still, not counted");
+    registry.SetValue(HKLM, u"Key", u"V", REG_BINARY, Bytes(10, 1));
+    registry.SetValue(HKLM, u"Key", u"Value name", REG_SZ, MemoryRegistry::StringData(u"ab"));
+
+    std::unique_ptr<RegistryKey> key;
+    ASSERT_EQ(registry.OpenKey(HKLM, u"Key", KEY_READ, key), ERROR_SUCCESS);
+    RegistryKeyInfo info;
+    ASSERT_EQ(key->QueryInfo(info), ERROR_SUCCESS);
+    EXPECT_EQ(info.subKeys, 2u);
+    EXPECT_EQ(info.maxSubKeyLength, 13u);  // characters, without terminator
+    EXPECT_EQ(info.values, 2u);
+    EXPECT_EQ(info.maxValueNameLength, 10u);
+    EXPECT_EQ(info.maxValueDataLength, 10u);  // bytes
+}
+
+TEST(MemoryRegistry, ValuesKeepRawBytesAndAreFoundWithoutRegardToCase) {
+    MemoryRegistry registry;
+    const Bytes unterminated = {'A', 0};
+    registry.SetValue(HKLM, u"Key", u"Text", REG_SZ, unterminated);
+    registry.SetValue(HKLM, u"Key", u"Other", REG_DWORD, MemoryRegistry::DwordData(1));
+    // Setting an existing value under another case replaces it in place.
+    registry.SetValue(HKLM, u"KEY", u"OTHER", REG_BINARY, {9, 8, 7});
+
+    std::unique_ptr<RegistryKey> key;
+    ASSERT_EQ(registry.OpenKey(HKLM, u"Key", KEY_READ, key), ERROR_SUCCESS);
+    struct Case {
+        std::u16string_view name;
+        LSTATUS result;
+        std::uint32_t type;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {u"Text", ERROR_SUCCESS, REG_SZ, unterminated},
+        {u"text", ERROR_SUCCESS, REG_SZ, unterminated},
+        {u"other", ERROR_SUCCESS, REG_BINARY, {9, 8, 7}},
+        {u"", ERROR_FILE_NOT_FOUND, REG_NONE, {}},
+        {u"Missing", ERROR_FILE_NOT_FOUND, REG_NONE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.name.begin(), c.name.end()));
+        std::uint32_t type = REG_NONE;
+        Bytes data;
+        EXPECT_EQ(key->QueryValue(c.name, type, data, 64), c.result);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(data, c.data);
+        std::uint32_t size = 12345;
+        EXPECT_EQ(key->QueryValueSize(c.name, size), c.result);
+        if (c.result == ERROR_SUCCESS) {
+            EXPECT_EQ(size, c.data.size());
+        }
+    }
+    RegistryKeyInfo info;
+    ASSERT_EQ(key->QueryInfo(info), ERROR_SUCCESS);
+    EXPECT_EQ(info.values, 2u);
+    std::uint32_t type = REG_NONE;
+    Bytes data;
+    EXPECT_EQ(key->QueryValue(u"Text", type, data, 1), ERROR_MORE_DATA);
+}
+
+TEST(MemoryRegistry, AccessRightsLimitWhatAKeyAllows) {
+    MemoryRegistry registry;
+    registry.SetValue(HKLM, u"Key\\Sub", u"V", REG_DWORD, MemoryRegistry::DwordData(1));
+    registry.SetValue(HKLM, u"Key", u"V", REG_DWORD, MemoryRegistry::DwordData(1));
+    struct Case {
+        std::uint32_t access;
+        LSTATUS enumKey;
+        LSTATUS queryValue;
+    };
+    const Case cases[] = {
+        {KEY_READ, ERROR_SUCCESS, ERROR_SUCCESS},
+        {KEY_QUERY_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
+        {KEY_ENUMERATE_SUB_KEYS, ERROR_SUCCESS, ERROR_ACCESS_DENIED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "access " << c.access);
+        std::unique_ptr<RegistryKey> key;
+        ASSERT_EQ(registry.OpenKey(HKLM, u"Key", c.access, key), ERROR_SUCCESS);
+        std::u16string name;
+        EXPECT_EQ(key->EnumKey(0, name, 256), c.enumKey);
+        std::uint32_t type = REG_NONE;
+        Bytes data;
+        EXPECT_EQ(key->QueryValue(u"V", type, data, 4), c.queryValue);
+        EXPECT_EQ(key->EnumValue(0, name, 256, type, data, 4), c.queryValue);
+        RegistryKeyInfo info;
+        EXPECT_EQ(key->QueryInfo(info), c.queryValue);
+    }
+}
+
+TEST(MemoryRegistry, DataHelpersGiveLittleEndianBytes) {
+    struct Case {
+        const char* what;
+        Bytes data;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"string", MemoryRegistry::StringData(u"A\u00E9"), {0x41, 0, 0xE9, 0, 0, 0}},
+        {"empty string", MemoryRegistry::StringData(u""), {0, 0}},
+        {"dword", MemoryRegistry::DwordData(0x12345678), {0x78, 0x56, 0x34, 0x12}},
+        {"multi-string",
+         MemoryRegistry::MultiStringData({u"a", u"bc"}),
+         {'a', 0, 0, 0, 'b', 0, 'c', 0, 0, 0, 0, 0}},
+        {"empty multi-string", MemoryRegistry::MultiStringData({}), {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.data, c.expected);
+    }
+}
+
+}  // namespace
