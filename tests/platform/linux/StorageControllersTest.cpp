@@ -51,7 +51,7 @@ TEST(StorageControllersTest, PciClassDecidesWhichClassListsAController) {
                    "BSTR RAID bus controller", "BSTR 0x1000", "BSTR OK", "I4 0"},
                   // Unknown device of a subclass the database names; no driver bound.
                   {"BSTR PCI\\VEN_144D&DEV_A808&SUBSYS_A801144D&REV_00\\0000:03:00.0",
-                   "BSTR Non-Volatile memory controller", "BSTR 0x144D", "BSTR Error", "I4 28"}}));
+                   "BSTR NVM Express controller", "BSTR 0x144D", "BSTR Error", "I4 28"}}));
     std::vector<std::string> drivers;
     for (const WmiInstance& instance : scsi.instances) {
         drivers.push_back(ShowProperty(instance, u"DriverName"));
