@@ -238,7 +238,7 @@ bool ReadArray(const CimKind& kind, const Json& value, std::string_view path, Va
 
 bool ReadWmiProperty(const Json& value, std::string_view path, WmiProperty& property,
                      std::string& error) {
-    if (!CheckObject(value, path, {"name", "type", "value"}, error)) {
+    if (!CheckObject(value, path, {"name", "type", "value", "vartype"}, error)) {
         return false;
     }
     const Json* name = RequireField(value, path, "name", error);
@@ -269,6 +269,18 @@ bool ReadWmiProperty(const Json& value, std::string_view path, WmiProperty& prop
     }
     property.type = isArray ? (kind->cimType | CIM_FLAG_ARRAY) : kind->cimType;
 
+    // A raw value type without data: what the scan meets when a value cannot be converted.
+    if (const Json* vartype = FindField(value, "vartype")) {
+        std::string vartypePath = MemberPath(path, "vartype");
+        if (!vartype->is_number_unsigned() || vartype->get<std::uint64_t>() > 0xFFFF) {
+            return Fail(error, vartypePath, "expected a value type number from 0 to 65535");
+        }
+        if (FindField(value, "value")) {
+            return Fail(error, MemberPath(path, "value"), "a property with a vartype has no value");
+        }
+        property.value = Variant::OfType(static_cast<VARTYPE>(vartype->get<std::uint64_t>()));
+        return true;
+    }
     const Json* data = RequireField(value, path, "value", error);
     if (!data) {
         return false;

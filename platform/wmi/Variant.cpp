@@ -99,6 +99,12 @@ Variant Variant::Array(SafeArray safeArray) {
     return value;
 }
 
+Variant Variant::OfType(VARTYPE valueType) {
+    Variant value;
+    value.type = valueType;
+    return value;
+}
+
 BooleanWords BooleanWordsForLanguage(std::uint16_t language) {
     for (const LanguageWords& entry : kBooleanWords) {
         if (entry.primaryLanguage == (language & 0x3FF)) {

@@ -63,6 +63,9 @@ public:
     // A one-dimensional array with lower bound 0.
     static Variant Array(VARTYPE elementType, std::vector<Variant> elements);
     static Variant Array(SafeArray array);
+    // A value of any other type, carried without its data: a replayed machine can hand the
+    // scan a type it cannot convert.
+    static Variant OfType(VARTYPE type);
 
     VARTYPE vt() const { return type; }
     bool IsArray() const { return (type & VT_ARRAY) != 0; }

@@ -125,6 +125,19 @@ TEST_F(ScanCommandTest, RegistryEdgeCasesReachTheReport) {
     }
 }
 
+TEST_F(ScanCommandTest, PlantedServiceFailuresBecomeErrorsInPlace) {
+    std::u16string report;
+    ASSERT_EQ(Scan(Snapshot("wmi-failures.json"), report), kExitOk) << err.str();
+    for (const char16_t* expected :
+         {u"<CurrentVoltage Value=\"ERROR converting Variant to BSTR with VariantChangeType(). "
+          u"DISP_E_BADVARTYPE",
+          u"Could not get access to this wbem resource.\" Name=\"Win32_Bus\"",
+          u"WBEM_E_TRANSPORT_FAILURE", u"WBEM_E_UNEXPECTED", u"Error in call to EndEnumeration"}) {
+        EXPECT_NE(report.find(expected), std::u16string::npos)
+            << std::string(expected, expected + std::char_traits<char16_t>::length(expected));
+    }
+}
+
 TEST_F(ScanCommandTest, MonitorsCarryTheirPowerStatus) {
     std::u16string report;
     ASSERT_EQ(Scan(Snapshot("monitors.json"), report), kExitOk) << err.str();

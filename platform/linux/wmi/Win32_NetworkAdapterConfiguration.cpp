@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <chrono>
@@ -256,6 +257,9 @@ std::vector<AdapterFacts> ReadAdapters(const SystemFiles& files) {
         adapter.dhcpServer = DhcpServer(files, adapter);
         adapters.push_back(std::move(adapter));
     }
+    // In the order of their indexes, as the system numbers its adapters.
+    std::sort(adapters.begin(), adapters.end(),
+              [](const AdapterFacts& a, const AdapterFacts& b) { return a.index < b.index; });
     return adapters;
 }
 
