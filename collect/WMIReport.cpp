@@ -4,6 +4,7 @@
 
 #include "collect/ReportVocabulary.h"
 #include "platform/devices/Devices.h"
+#include "report/TextCompare.h"
 #include "report/Xml_Maker_StraightThrough.h"
 
 namespace {
@@ -11,9 +12,13 @@ namespace {
 constexpr std::u16string_view kNamespace = u"root\\CimV2";
 constexpr std::u16string_view kDesktopMonitor = u"Win32_DesktopMonitor";
 
-std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Ascii(std::string_view text) {
+    return std::u16string(text.begin(), text.end());
+}
 
-std::u16string Decimal(std::int64_t value) { return Ascii(std::to_string(value)); }
+std::u16string Decimal(std::int64_t value) {
+    return Ascii(std::to_string(value));
+}
 
 std::u16string ConversionFailureDetail(HRESULT result) {
     switch (result) {
@@ -71,19 +76,12 @@ std::u16string NextDetail(HRESULT result) {
     }
 }
 
-bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-    auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 WMIReport::WMIReport(ComRuntime& runtime, Devices& monitorDevices, std::uint16_t language)
-    : WMIInfoProvider(runtime, kNamespace.data()), devices(monitorDevices), userLanguage(language) {}
+    : WMIInfoProvider(runtime, kNamespace.data()),
+      devices(monitorDevices),
+      userLanguage(language) {}
 
 WMIReport::~WMIReport() {
     if (IsInitialized()) {
@@ -147,9 +145,8 @@ bool WMIReport::SplitMultiValue(std::u16string_view text, std::vector<std::u16st
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find(u'|', start);
-        parts.emplace_back(text.substr(start, end == std::u16string_view::npos
-                                                  ? std::u16string_view::npos
-                                                  : end - start));
+        parts.emplace_back(text.substr(
+            start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
         if (end == std::u16string_view::npos) {
             return true;
         }
@@ -163,18 +160,23 @@ std::u16string WMIReport::GetMonitorPowerStatus(std::u16string_view pnpDeviceId)
         return u"4";
     }
     for (const MonitorDevice& monitor : monitors) {
-        if (!monitor.description || !SameIgnoringAsciiCase(monitor.instanceId, pnpDeviceId)) {
+        if (!monitor.description || !EqualsIgnoringAsciiCase(monitor.instanceId, pnpDeviceId)) {
             continue;
         }
         if (!monitor.mostRecentPowerState) {
             return u"4";
         }
         switch (*monitor.mostRecentPowerState) {
-            case 1: return u"3";   // D0
-            case 2: return u"14";  // D1
-            case 3: return u"15";  // D2
-            case 4: return u"7";   // D3
-            default: return u"2";
+            case 1:
+                return u"3";  // D0
+            case 2:
+                return u"14";  // D1
+            case 3:
+                return u"15";  // D2
+            case 4:
+                return u"7";  // D3
+            default:
+                return u"2";
         }
     }
     return u"4";
@@ -200,7 +202,8 @@ void WMIReport::WriteArray(std::u16string_view propertyName, const SafeArray& ar
     writer.StepDown();
     for (std::int64_t index = lower; index <= upper; ++index) {
         auto offset = static_cast<std::size_t>(index - lower);
-        if (offset >= elements.size()) break;
+        if (offset >= elements.size())
+            break;
         const Variant& element = elements[offset];
         if (type == VT_I4) {
             writer.AddAttribute(vocab::Value, Decimal(element.Integer()));
@@ -279,7 +282,8 @@ void WMIReport::ProcessProperties(std::u16string_view className, WbemClassObject
             }
             writer.StepUp();
         } else {
-            writer.AddAttribute(vocab::Value, text.empty() ? std::u16string(vocab::NotAvailable) : text);
+            writer.AddAttribute(vocab::Value,
+                                text.empty() ? std::u16string(vocab::NotAvailable) : text);
             writer.AddElement(name);
         }
     }

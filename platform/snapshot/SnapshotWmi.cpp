@@ -8,23 +8,11 @@
 #include "platform/snapshot/SnapshotCodes.h"
 #include "platform/snapshot/SnapshotValues.h"
 #include "platform/wmi/MemoryWbem.h"
+#include "report/TextCompare.h"
 
 namespace snapshot {
 
 namespace {
-
-bool SameClassName(std::u16string_view a, std::u16string_view b) {
-    auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Class names are found without regard to case, as the service finds them.
 class SnapshotClassSource : public WmiClassSource {
@@ -34,7 +22,7 @@ public:
 
     std::optional<WmiClass> LoadClass(std::u16string_view className) override {
         for (const auto& [name, wmiClass] : classes) {
-            if (SameClassName(name, className)) {
+            if (EqualsIgnoringAsciiCase(name, className)) {
                 return wmiClass;
             }
         }
@@ -237,7 +225,7 @@ bool ReadClasses(const Json& value, std::string_view path,
             return Fail(error, classPath, "a class needs a name");
         }
         for (const auto& known : classes) {
-            if (SameClassName(known.first, className)) {
+            if (EqualsIgnoringAsciiCase(known.first, className)) {
                 return Fail(error, classPath, "the class is already given (names ignore case)");
             }
         }

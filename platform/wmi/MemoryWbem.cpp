@@ -1,4 +1,5 @@
 #include "platform/wmi/MemoryWbem.h"
+#include "report/TextCompare.h"
 
 #include <algorithm>
 
@@ -6,25 +7,20 @@ namespace {
 
 constexpr std::u16string_view kNamespace = u"root\\CimV2";
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
-}
-
 class MemoryClassObject : public WbemClassObject {
 public:
     explicit MemoryClassObject(WmiInstance instanceData) : instance(std::move(instanceData)) {}
 
     HRESULT Get(std::u16string_view name, Variant& value, CIMTYPE* type) override {
         for (const std::u16string& failing : instance.failingGets) {
-            if (SameName(failing, name)) return WBEM_E_FAILED;
+            if (EqualsIgnoringAsciiCase(failing, name))
+                return WBEM_E_FAILED;
         }
         for (const WmiProperty& property : instance.properties) {
-            if (SameName(property.name, name)) {
+            if (EqualsIgnoringAsciiCase(property.name, name)) {
                 value = property.value;
-                if (type) *type = property.type;
+                if (type)
+                    *type = property.type;
                 return S_OK;
             }
         }
@@ -32,17 +28,22 @@ public:
     }
 
     HRESULT BeginEnumeration(std::int32_t /*flags*/) override {
-        if (instance.beginEnumerationResult != S_OK) return instance.beginEnumerationResult;
-        if (enumerating) return WBEM_E_UNEXPECTED;
+        if (instance.beginEnumerationResult != S_OK)
+            return instance.beginEnumerationResult;
+        if (enumerating)
+            return WBEM_E_UNEXPECTED;
         enumerating = true;
         position = 0;
         return S_OK;
     }
 
     HRESULT Next(std::u16string& name, Variant& value, CIMTYPE& type) override {
-        if (!enumerating) return WBEM_E_UNEXPECTED;
-        if (instance.nextFailsAt && *instance.nextFailsAt == position) return instance.nextFailure;
-        if (position >= instance.properties.size()) return WBEM_S_NO_MORE_DATA;
+        if (!enumerating)
+            return WBEM_E_UNEXPECTED;
+        if (instance.nextFailsAt && *instance.nextFailsAt == position)
+            return instance.nextFailure;
+        if (position >= instance.properties.size())
+            return WBEM_S_NO_MORE_DATA;
         const WmiProperty& property = instance.properties[position++];
         name = property.name;
         value = property.value;
@@ -67,8 +68,10 @@ public:
 
     HRESULT Next(std::int32_t /*timeoutMilliseconds*/,
                  std::unique_ptr<WbemClassObject>& instance) override {
-        if (wmiClass.stopAfter && delivered >= *wmiClass.stopAfter) return wmiClass.stopResult;
-        if (delivered >= wmiClass.instances.size()) return WBEM_S_FALSE;
+        if (wmiClass.stopAfter && delivered >= *wmiClass.stopAfter)
+            return wmiClass.stopResult;
+        if (delivered >= wmiClass.instances.size())
+            return WBEM_S_FALSE;
         instance = std::make_unique<MemoryClassObject>(std::move(wmiClass.instances[delivered++]));
         return S_OK;
     }
@@ -88,7 +91,8 @@ public:
                                std::optional<std::u16string>& errorDescription) override {
         errorDescription.reset();
         std::optional<WmiClass> wmiClass = source->LoadClass(className);
-        if (!wmiClass) return WBEM_E_INVALID_CLASS;
+        if (!wmiClass)
+            return WBEM_E_INVALID_CLASS;
         if (wmiClass->queryResult != S_OK) {
             errorDescription = wmiClass->queryFailureDescription;
             return wmiClass->queryResult;
@@ -108,8 +112,10 @@ public:
 
     HRESULT ConnectServer(std::u16string_view namespacePath,
                           std::unique_ptr<WbemServices>& services) override {
-        if (connectResult != S_OK) return connectResult;
-        if (!SameName(namespacePath, kNamespace)) return WBEM_E_INVALID_NAMESPACE;
+        if (connectResult != S_OK)
+            return connectResult;
+        if (!EqualsIgnoringAsciiCase(namespacePath, kNamespace))
+            return WBEM_E_INVALID_NAMESPACE;
         services = std::make_unique<MemoryServices>(source);
         return S_OK;
     }
@@ -125,20 +131,23 @@ public:
         : source(std::move(classSource)), failures(comFailures) {}
 
     HRESULT InitializeMultithreaded() override {
-        if (failures.initialize) return *failures.initialize;
+        if (failures.initialize)
+            return *failures.initialize;
         return joined++ == 0 ? S_OK : S_FALSE;
     }
 
     HRESULT InitializeSecurity() override { return failures.security; }
 
     HRESULT CreateLocator(std::unique_ptr<WbemLocator>& locator) override {
-        if (failures.locator != S_OK) return failures.locator;
+        if (failures.locator != S_OK)
+            return failures.locator;
         locator = std::make_unique<MemoryLocator>(source, failures.connect);
         return S_OK;
     }
 
     void Uninitialize() override {
-        if (joined > 0) --joined;
+        if (joined > 0)
+            --joined;
     }
 
 private:

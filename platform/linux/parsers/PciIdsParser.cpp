@@ -17,7 +17,11 @@ std::size_t FindLineStarting(std::string_view text, std::string_view prefix) {
         return 0;
     }
     // memmem is much quicker than a character-by-character search over the megabyte of text.
-    std::string needle = "\n" + std::string(prefix);
+    std::string needle(1, '\n');
+    needle.append(prefix);
+    if (text.size() < needle.size()) {
+        return std::string_view::npos;  // also keeps an empty text's null pointer out of memmem
+    }
     const void* found = memmem(text.data(), text.size(), needle.data(), needle.size());
     if (!found) {
         return std::string_view::npos;

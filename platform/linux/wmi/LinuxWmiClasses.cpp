@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/linux/wmi/ClassLoaders.h"
+#include "report/TextCompare.h"
 
 namespace {
 
@@ -32,20 +33,13 @@ constexpr ClassEntry kClasses[] = {
     {u"Win32_Process", LoadWin32_Process},
 };
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
-}
-
 class LinuxClassSource : public WmiClassSource {
 public:
     explicit LinuxClassSource(SystemFiles systemFiles) : files(std::move(systemFiles)) {}
 
     std::optional<WmiClass> LoadClass(std::u16string_view className) override {
         for (const ClassEntry& entry : kClasses) {
-            if (SameName(entry.name, className)) {
+            if (EqualsIgnoringAsciiCase(entry.name, className)) {
                 return entry.load(files);
             }
         }
