@@ -5,6 +5,7 @@
 #include "collect/ReportVocabulary.h"
 #include "platform/devices/Devices.h"
 #include "report/TextCompare.h"
+#include "report/TextEncoding.h"
 #include "report/Xml_Maker_StraightThrough.h"
 
 namespace {
@@ -12,12 +13,8 @@ namespace {
 constexpr std::u16string_view kNamespace = u"root\\CimV2";
 constexpr std::u16string_view kDesktopMonitor = u"Win32_DesktopMonitor";
 
-std::u16string Ascii(std::string_view text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 std::u16string Decimal(std::int64_t value) {
-    return Ascii(std::to_string(value));
+    return AsciiToUtf16(std::to_string(value));
 }
 
 std::u16string ConversionFailureDetail(HRESULT result) {

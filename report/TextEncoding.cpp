@@ -141,6 +141,10 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {
     return out;
 }
 
+std::u16string AsciiToUtf16(std::string_view text) {
+    return std::u16string(text.begin(), text.end());
+}
+
 std::string EncodeUtf16LE(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(text.size() * 2);

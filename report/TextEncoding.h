@@ -11,6 +11,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // Strict UTF-8 (no overlong forms, no encoded surrogates); nothing when the bytes are not UTF-8.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
 
+// Text known to be ASCII (numbers, fixed words) as UTF-16.
+std::u16string AsciiToUtf16(std::string_view text);
+
 // The code units as little-endian byte pairs, exactly as stored (no mark is added).
 std::string EncodeUtf16LE(std::u16string_view text);
 

@@ -47,7 +47,7 @@ ReadResult ReadAnyReport(const std::string& path) {
     CliMessageUi messages;
     if (!files.ReadReportFile(path)) {
         // The program's own message says what went wrong; where it shows none, say it here.
-        result.error = CliError{messages.Shown() ? std::string() : files.LastFailure()};
+        result.error = CliError{messages.Unsaid(files.LastFailure())};
     }
     return result;
 }

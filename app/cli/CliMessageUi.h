@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/localisation/MessageUi.h"
 
 // Messages of the program on a terminal: printed as "caption: text" on standard error, and
@@ -14,6 +16,8 @@ public:
     int ShowMessage(WindowHandle owner, const std::u16string& caption, const std::u16string& text,
                     unsigned style) override;
     bool Shown() const { return shown; }
+    // `failure` when no message has said what went wrong, else nothing (said once is enough).
+    std::string Unsaid(const std::string& failure) const { return shown ? std::string() : failure; }
 
 private:
     MessageUi* previous;

@@ -78,7 +78,7 @@ int RunDecryptCommand(const TextOutputOptions& options, std::ostream& out, std::
     ReportFiles files(report);
     CliMessageUi messages;
     if (!files.ReadReportFile(options.file)) {
-        return Fail(err, CliError{messages.Shown() ? std::string() : files.LastFailure()});
+        return Fail(err, CliError{messages.Unsaid(files.LastFailure())});
     }
     return Emit(options, EncodeText(report, options.utf16), out, err);
 }
@@ -100,7 +100,7 @@ int RunEncryptCommand(const std::string& file, const std::string& output, std::o
     }
     ReportFiles files(report);
     if (!files.WriteReportFile(output)) {
-        return Fail(err, CliError{messages.Shown() ? std::string() : files.LastFailure()});
+        return Fail(err, CliError{messages.Unsaid(files.LastFailure())});
     }
     return kExitOk;
 }

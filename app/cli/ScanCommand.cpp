@@ -32,7 +32,8 @@ int RunScanCommand(const ScanOptions& options, const volatile std::sig_atomic_t&
     std::thread worker([&] { ScanThreadProc(progress, *machine, collectors); });
     worker.join();
     if (!progress.Completed()) {
-        if (options.showProgress) err << '\n';
+        if (options.showProgress)
+            err << '\n';
         err << "quorvane-cli: scan cancelled; nothing was saved\n";
         return kExitCancelled;
     }
@@ -45,12 +46,12 @@ int RunScanCommand(const ScanOptions& options, const volatile std::sig_atomic_t&
     CliMessageUi messages;
     ReportFiles files(report);
     std::string path = options.output;
-    if (path.empty() && !files.BuildDefaultReportPath(path)) {
-        if (!messages.Shown()) err << "quorvane-cli: " << files.LastFailure() << '\n';
-        return kExitBadInput;
-    }
-    if (!files.WriteReportFile(path)) {
-        if (!messages.Shown()) err << "quorvane-cli: " << files.LastFailure() << '\n';
+    bool saved =
+        (!path.empty() || files.BuildDefaultReportPath(path)) && files.WriteReportFile(path);
+    if (!saved) {
+        if (std::string failure = messages.Unsaid(files.LastFailure()); !failure.empty()) {
+            err << "quorvane-cli: " << failure << '\n';
+        }
         return kExitBadInput;
     }
     out << path << '\n';

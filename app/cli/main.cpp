@@ -1,5 +1,5 @@
-#include <CLI/CLI.hpp>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <csignal>
 #include <cstdlib>
@@ -14,7 +14,9 @@ namespace {
 // Set by Ctrl-C; the scan treats it as the Cancel button.
 volatile std::sig_atomic_t cancelRequested = 0;
 
-extern "C" void RequestCancel(int) { cancelRequested = 1; }
+extern "C" void RequestCancel(int) {
+    cancelRequested = 1;
+}
 
 void AddTextOutputOptions(CLI::App* command, TextOutputOptions& options, const char* fileHelp) {
     command->add_option("FILE", options.file, fileHelp)->required();

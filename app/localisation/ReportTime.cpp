@@ -4,17 +4,9 @@
 
 #include "app/localisation/Localisation.h"
 #include "platform/locale/Locale.h"
+#include "report/TextEncoding.h"
 
-namespace {
-
-std::u16string Ascii(const char* text) {
-    std::u16string wide;
-    for (; *text; ++text)
-        wide.push_back(static_cast<char16_t>(*text));
-    return wide;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::u16string RawTimestamp(std::int64_t fileTime) {
     auto bits = static_cast<std::uint64_t>(fileTime);
@@ -22,7 +14,7 @@ std::u16string RawTimestamp(std::int64_t fileTime) {
     auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits & 0xFFFFFFFFu));
     char text[32];
     std::snprintf(text, sizeof text, "%d %d", high, low);
-    return Ascii(text);
+    return AsciiToUtf16(text);
 }
 
 void FormatReportTimestamp(std::u16string& display, std::u16string& raw) {
@@ -41,7 +33,7 @@ std::u16string FormatEnglishTime(const EnglishTimeParts& time) {
     char text[64];
     std::snprintf(text, sizeof text, "%s %02d, %d %02d:%02d %s", kMonths[time.month - 1], time.day,
                   time.year, hour12, time.minute, time.hour < 12 ? "AM" : "PM");
-    return Ascii(text);
+    return AsciiToUtf16(text);
 }
 
 std::u16string FormatDisplayTime(std::int64_t fileTime) {

@@ -10,6 +10,7 @@
 #include "collect/WMIReport.h"
 #include "platform/Machine.h"
 #include "products/RegistryApplications.h"
+#include "report/TextEncoding.h"
 #include "report/Xml_Maker_StraightThrough.h"
 #include "resources/StringIds.h"
 
@@ -21,35 +22,27 @@ constexpr std::u16string_view kUninstallPath =
 constexpr std::size_t kComputerNameCapacity = 255;
 constexpr std::uint64_t kBytesPerMegabyte = 1048576;
 
-bool IsUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
-bool IsLower(char16_t c) { return c >= u'a' && c <= u'z'; }
-
-std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+bool IsUpper(char16_t c) {
+    return c >= u'A' && c <= u'Z';
+}
+bool IsLower(char16_t c) {
+    return c >= u'a' && c <= u'z';
+}
 
 }  // namespace
 
 const std::vector<ScanStep>& ScanSteps() {
     static const std::vector<ScanStep> steps = {
-        {u"Win32_ComputerSystem", 152},
-        {u"Win32_DesktopMonitor", 153},
-        {u"Win32_DiskDrive", 154},
-        {u"Win32_FloppyDrive", 155},
-        {u"Win32_CDROMDrive", 156},
-        {u"Win32_LogicalDisk", 157},
-        {u"Win32_PhysicalMemory", 158},
-        {u"Win32_CacheMemory", 159},
-        {u"Win32_Processor", 160},
-        {u"Win32_BIOS", 161},
-        {u"Win32_BaseBoard", 162},
-        {u"Win32_MotherboardDevice", 163},
-        {u"Win32_OnBoardDevice", 164},
-        {u"Win32_Bus", 165},
-        {u"Win32_IRQResource", 166},
-        {u"Win32_IDEController", 167},
-        {u"Win32_SCSIController", 168},
-        {u"Win32_NetworkAdapterConfiguration", 171},
-        {u"Win32_OperatingSystem", 169},
-        {u"Win32_Process", 170},
+        {u"Win32_ComputerSystem", 152},  {u"Win32_DesktopMonitor", 153},
+        {u"Win32_DiskDrive", 154},       {u"Win32_FloppyDrive", 155},
+        {u"Win32_CDROMDrive", 156},      {u"Win32_LogicalDisk", 157},
+        {u"Win32_PhysicalMemory", 158},  {u"Win32_CacheMemory", 159},
+        {u"Win32_Processor", 160},       {u"Win32_BIOS", 161},
+        {u"Win32_BaseBoard", 162},       {u"Win32_MotherboardDevice", 163},
+        {u"Win32_OnBoardDevice", 164},   {u"Win32_Bus", 165},
+        {u"Win32_IRQResource", 166},     {u"Win32_IDEController", 167},
+        {u"Win32_SCSIController", 168},  {u"Win32_NetworkAdapterConfiguration", 171},
+        {u"Win32_OperatingSystem", 169}, {u"Win32_Process", 170},
     };
     return steps;
 }
@@ -58,8 +51,8 @@ ScanCollectors DefaultScanCollectors() {
     ScanCollectors collectors;
     collectors.installedApplications = [](Machine& machine, Xml_Maker_StraightThrough& writer) {
         // The section is simply missing when the uninstall key cannot be opened.
-        DumpRegistryApplications(machine.GetRegistry(), RegistryRoot::LocalMachine,
-                                 kUninstallPath, writer);
+        DumpRegistryApplications(machine.GetRegistry(), RegistryRoot::LocalMachine, kUninstallPath,
+                                 writer);
     };
     return collectors;
 }
@@ -99,11 +92,13 @@ std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps
                 writer.StepDown();
                 wmi.ReportClass(step.className, writer);
                 writer.StepUp();
-                if (progress.StepProgress()) return false;
+                if (progress.StepProgress())
+                    return false;
             }
         } else {
             for (std::size_t i = 0; i < steps.size(); ++i) {
-                if (progress.StepProgress()) return false;
+                if (progress.StepProgress())
+                    return false;
             }
             writer.AddAttribute(vocab::ErrCode, vocab::ErrCodeNoWmi);
             writer.AddAttribute(vocab::Message,
@@ -114,7 +109,8 @@ std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps
         if (collectors.installedApplications) {
             collectors.installedApplications(machine, writer);
         }
-        if (progress.StepProgress()) return false;
+        if (progress.StepProgress())
+            return false;
         progress.SetProgressText(string_id::kCollectingMakerSoftware);
         if (collectors.makerSoftware) {
             collectors.makerSoftware(machine, writer);
@@ -134,7 +130,7 @@ int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollector
     if (std::optional<std::uint64_t> memory = machine.TotalPhysicalMemory()) {
         char text[32];
         std::snprintf(text, sizeof text, "%d", static_cast<int>(*memory / kBytesPerMegabyte));
-        data.strAvailMem = Ascii(text);
+        data.strAvailMem = AsciiToUtf16(text);
     }
     FormatReportTimestamp(data.strReportTime, data.strDateTime);
     // A name too long for the buffer cannot be read: the default stays.
