@@ -7,6 +7,7 @@
 
 #include "report/TextEncoding.h"
 #include "resources/StringBlock.h"
+#include "resources/compiler/LabelledText.h"
 
 namespace {
 
@@ -113,6 +114,17 @@ void AppendCodeUnit(std::string& bytes, char16_t c) {
     bytes.push_back(static_cast<char>(c >> 8));
 }
 
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    bytes = content.str();
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> StandardResourceType(const std::string& word) {
@@ -207,19 +219,26 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
             }
             continue;
         }
-        if (tokens.size() != 3 || first.quoted || tokens[1].quoted || !tokens[2].quoted) {
-            return Fail(fileName, lineNumber, "expected: name TYPE \"file\"");
+        bool labelled = tokens.size() == 5 && !tokens[3].quoted && tokens[3].text == "LABELS" &&
+                        tokens[4].quoted;
+        if ((tokens.size() != 3 && !labelled) || first.quoted || tokens[1].quoted ||
+            !tokens[2].quoted) {
+            return Fail(fileName, lineNumber, "expected: name TYPE \"file\" [LABELS \"file\"]");
         }
-        std::filesystem::path path =
-            std::filesystem::path(fileName).parent_path() / std::filesystem::path(tokens[2].text);
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
+        std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+        std::filesystem::path path = folder / std::filesystem::path(tokens[2].text);
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes)) {
             return Fail(fileName, lineNumber, "cannot read " + path.string());
         }
-        std::ostringstream content;
-        content << file.rdbuf();
+        if (labelled) {
+            std::filesystem::path labelsPath = folder / std::filesystem::path(tokens[4].text);
+            if (!FillTemplate(labelsPath, bytes, problem)) {
+                return Fail(fileName, lineNumber, problem);
+            }
+        }
         CompiledResource resource{KeyFromWord(tokens[1].text, true), KeyFromWord(first.text, false),
-                                  *language, content.str()};
+                                  *language, std::move(bytes)};
         for (const CompiledResource& existing : files) {
             if (existing.type == resource.type && existing.name == resource.name &&
                 existing.language == resource.language) {
@@ -231,6 +250,54 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
     }
     if (inStringTable || expectBegin) {
         return Fail(fileName, lineNumber, "STRINGTABLE without END");
+    }
+    return true;
+}
+
+bool ResourceScriptCompiler::FillTemplate(const std::filesystem::path& labelsPath,
+                                          std::string& bytes, std::string& problem) {
+    std::string key = labelsPath.lexically_normal().string();
+    auto labels = labelFiles.find(key);
+    if (labels == labelFiles.end()) {
+        std::string labelsText;
+        if (!ReadWholeFile(labelsPath, labelsText)) {
+            problem = "cannot read " + labelsPath.string();
+            return false;
+        }
+        LabelFile file;
+        if (!ReadLabels(labelsText, labelsPath.string(), file.labels, problem)) {
+            return false;
+        }
+        includedFiles.push_back(labelsPath.string());
+        labels = labelFiles.emplace(key, std::move(file)).first;
+    }
+    std::string filled;
+    if (!SubstituteLabels(bytes, labels->second.labels, labelsPath.string(), filled,
+                          labels->second.used, problem)) {
+        return false;
+    }
+    std::optional<std::u16string> text = Utf8ToUtf16(filled);
+    if (!text) {
+        problem = "a labelled template must be UTF-8";
+        return false;
+    }
+    // Stored as the program keeps text: UTF-16LE behind a byte-order mark.
+    bytes = EncodeUtf16LE(u"\uFEFF" + *text);
+    return true;
+}
+
+bool ResourceScriptCompiler::CheckLabelsUsed() {
+    for (const auto& [path, file] : labelFiles) {
+        std::string unused;
+        for (const auto& [key, text] : file.labels) {
+            if (!file.used.count(key)) {
+                unused += " " + key;
+            }
+        }
+        if (!unused.empty()) {
+            error = path + ": labels that no template uses:" + unused;
+            return false;
+        }
     }
     return true;
 }

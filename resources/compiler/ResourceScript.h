@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@
 //       136 "Text with \n newline, \t tab, \\ backslash and \" quote"
 //   END
 //   186 XSL "relative/path/to/file.xsl"     // a file, by name (number or word) and type
+//   184 XSL "page.xsl" LABELS "labels/1031-de-DE.labels"
+//                                           // a UTF-8 template filled from a labels file and
+//                                           // stored as UTF-16LE with a byte-order mark
 //
 // and turns them into the binary resources the program looks up.
 
@@ -45,6 +50,9 @@ public:
     // File resources read from disk, for the build's dependency list.
     const std::vector<std::string>& IncludedFiles() const { return includedFiles; }
     const std::string& Error() const { return error; }
+    // After the last script: false (with an error) when a labels file has a label that no
+    // template used, which is a label left behind or a misspelt placeholder.
+    bool CheckLabelsUsed();
 
 private:
     struct StringKey {
@@ -55,11 +63,19 @@ private:
         }
     };
 
+    struct LabelFile {
+        std::map<std::string, std::string> labels;
+        std::set<std::string> used;
+    };
+
     bool Fail(const std::string& fileName, int line, const std::string& message);
+    bool FillTemplate(const std::filesystem::path& labelsPath, std::string& bytes,
+                      std::string& problem);
 
     std::map<StringKey, std::u16string> strings;
     std::vector<CompiledResource> files;
     std::vector<std::string> includedFiles;
+    std::map<std::string, LabelFile> labelFiles;
     std::string error;
 };
 

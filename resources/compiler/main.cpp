@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!compiler.CheckLabelsUsed()) {
+        std::cerr << compiler.Error() << "\n";
+        return 1;
+    }
     if (!WriteIfChanged(output, Generate(compiler.Resources(), symbol))) {
         std::cerr << output << ": cannot write\n";
         return 1;
