@@ -1,0 +1,92 @@
+#include "viewer/ReportTranslation.h"
+
+#include <string>
+
+#include "app/localisation/Localisation.h"
+#include "platform/trace/Trace.h"
+#include "resources/StringIds.h"
+#include "viewer/ViewerResources.h"
+#include "viewer/XsltTransform.h"
+
+namespace {
+
+constexpr char16_t kByteOrderMark = u'\xFEFF';
+constexpr std::uint16_t kBodyStylesheetId = 184;
+constexpr std::uint16_t kTreeStylesheetId = 186;
+const ResourceKey kStylesheetType = ResourceKey::Name("XSL");
+
+std::u16string EscapeForHtml(std::u16string_view text) {
+    std::u16string escaped;
+    for (char16_t c : text) {
+        switch (c) {
+            case u'&':
+                escaped += u"&amp;";
+                break;
+            case u'<':
+                escaped += u"&lt;";
+                break;
+            case u'>':
+                escaped += u"&gt;";
+                break;
+            case u'"':
+                escaped += u"&quot;";
+                break;
+            default:
+                escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
+
+// The stylesheet text of resource `id` in exactly `language`, or null.
+std::unique_ptr<std::u16string> LoadStylesheet(std::uint16_t id, std::uint16_t language) {
+    const ResourceEntry* entry =
+        ViewerResources().Find(kStylesheetType, ResourceKey::Number(id), language);
+    if (!entry) {
+        return nullptr;
+    }
+    TraceLine("Size = " + std::to_string(entry->size));
+    std::size_t count = entry->size / 2;
+    TraceLine("iLast = " + std::to_string(count));
+    auto text = std::make_unique<std::u16string>(count, u'\0');
+    for (std::size_t i = 0; i < count; ++i) {
+        (*text)[i] = static_cast<char16_t>(entry->data[2 * i] | (entry->data[2 * i + 1] << 8));
+    }
+    if (!text->empty() && text->front() == kByteOrderMark) {
+        text->erase(0, 1);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<std::u16string> TranslateXMLToHTML(std::u16string& reportXml,
+                                                   std::string_view stylesheetName,
+                                                   std::uint16_t language) {
+    TraceLine("Start: void CQuorvane2_0Dlg::TranslateXMLToHTML");
+    if (!reportXml.empty() && reportXml.front() == kByteOrderMark) {
+        reportXml.erase(0, 1);
+    }
+    std::uint16_t id = stylesheetName == kTreeStylesheet   ? kTreeStylesheetId
+                       : stylesheetName == kBodyStylesheet ? kBodyStylesheetId
+                                                           : 0;
+    std::unique_ptr<std::u16string> stylesheet =
+        id ? LoadStylesheet(id, language ? language : GetUiLanguage()) : nullptr;
+    std::unique_ptr<std::u16string> html;
+    TraceLine("xT.GetHtmlFromXsl(bstrXmlTemp, bstrXSL, bstrHtmlResult);");
+    XsltTransform transform;
+    transform.GetHtmlFromXsl(&reportXml, stylesheet.get(), html);
+    TraceLine("xT.GetHtmlFromXsl(bstrXmlTemp, bstrXSL, bstrHtmlResult);");
+    TraceLine("End: void CQuorvane2_0Dlg::TranslateXMLToHTML");
+    return html;
+}
+
+std::u16string ErrorTableHtml(std::uint16_t language) {
+    const ResourceModule& resources = ProgramResources();
+    std::u16string caption =
+        EscapeForHtml(LoadLocalisedString(resources, string_id::kViewerErrorCaption, language));
+    std::u16string cell =
+        EscapeForHtml(LoadLocalisedString(resources, string_id::kViewerErrorText, language));
+    return u"<table width='100%'><caption>" + caption + u"</caption><tbody><tr><td>" + cell +
+           u"</td></tr></tbody></table>";
+}

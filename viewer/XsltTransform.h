@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// Turns a report's XML text into HTML with an XSLT 1.0 stylesheet. Both texts are parsed from
+// memory only: no DTD, external entity, other stylesheet, document() or output file is ever
+// loaded or written, because every value in a report comes from the scanned machine.
+// Holds nothing between calls; each caller makes one for each transformation.
+class XsltTransform {
+public:
+    // On success replaces result with the HTML and returns true. On failure returns false,
+    // writes one diagnostic to the trace and leaves result as it was. A null or empty text
+    // counts as a document that did not load.
+    bool GetHtmlFromXsl(const std::u16string* xmlText, const std::u16string* xslText,
+                        std::unique_ptr<std::u16string>& result) const;
+
+    // Writes one diagnostic (printf-style, UTF-8) to the trace; a text longer than 1023 bytes
+    // is cut there, at a character boundary.
+    static void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+};
