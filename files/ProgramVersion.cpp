@@ -1,0 +1,21 @@
+#include "files/ProgramVersion.h"
+
+#include <string>
+
+#include "files/BuildVersion.h"
+#include "report/TextEncoding.h"
+
+std::optional<ProgramVersion> BuildVersionSource::ReadProductVersion() const {
+    return ProgramVersion{kBuildVersionMajor, kBuildVersionMinor, kBuildVersionHotfix,
+                          kBuildVersionBuild};
+}
+
+std::u16string FormatVersionPart(std::uint16_t part) {
+    return AsciiToUtf16(std::to_string(part));
+}
+
+std::u16string FormatVersionNumber(const ProgramVersion& version) {
+    return FormatVersionPart(version.majorVersion) + u'.' +
+           FormatVersionPart(version.minorVersion) + u'.' +
+           FormatVersionPart(version.hotfixVersion) + u'.' + FormatVersionPart(version.build);
+}

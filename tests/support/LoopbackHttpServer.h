@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// A request as it arrived, byte for byte.
+struct RecordedRequest {
+    std::string head;  // request line and header lines, up to the blank line
+    std::string body;
+
+    // The first line, without its line end.
+    std::string RequestLine() const;
+    // The values of every header line of that name (matched whatever its case), in order.
+    std::vector<std::string> HeaderValues(std::string_view name) const;
+};
+
+// An HTTP server on 127.0.0.1 and a free port, for tests. Each connection gets one request read
+// and recorded, then one scripted answer, and is closed. Stops when destroyed.
+class LoopbackHttpServer {
+public:
+    // One answer's raw bytes, sent in pieces with a short pause between them, so that a client
+    // receives it in parts. No pieces: the connection is closed without an answer.
+    struct Answer {
+        std::vector<std::string> pieces;
+    };
+    // A complete answer with a Content-Length, in one piece.
+    static Answer Reply(int status, std::string_view body);
+    // The same answer, its body cut into pieces of at most `pieceSize` bytes (the first sent
+    // with the head).
+    static Answer ReplyInPieces(int status, std::string_view body, std::size_t pieceSize);
+
+    // The n-th connection gets answers[n]; later ones get the last.
+    explicit LoopbackHttpServer(std::vector<Answer> answers);
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    // False when no socket could be set up; then nothing listens.
+    bool Listening() const { return listener >= 0; }
+    std::uint16_t Port() const { return port; }
+    // "http://127.0.0.1:PORT".
+    std::string Url() const;
+    std::vector<RecordedRequest> Requests() const;
+
+    // A port on 127.0.0.1 that nothing listens on (it was free a moment ago).
+    static std::uint16_t ClosedPort();
+
+private:
+    void Serve();
+    void Handle(int connection, const Answer& answer);
+
+    std::vector<Answer> answers;
+    int listener = -1;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    std::uint16_t port = 0;
+    mutable std::mutex mutex;
+    std::vector<RecordedRequest> requests;
+    std::thread thread;
+};
