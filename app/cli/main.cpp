@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/cli/CheckUpdatesCommand.h"
 #include "app/cli/Commands.h"
+#include "app/cli/HtmlCommand.h"
 #include "app/cli/ScanCommand.h"
+#include "app/cli/SendCommand.h"
 #include "app/localisation/Localisation.h"
+#include "platform/mail/CurlMailSystem.h"
 
 namespace {
 
@@ -73,8 +77,39 @@ int main(int argc, char** argv) {
     scan->add_option("--xml", scanOptions.xmlOutput, "also write the report text here (UTF-8)");
     scan->add_flag("--quiet,-q", quiet, "no progress bar");
 
+    std::string updateServer;
+    CLI::App* checkUpdates =
+        app.add_subcommand("check-updates",
+                           "Ask the update server whether a newer release exists; exit status 0 "
+                           "for an answer, 1 when there was none");
+    checkUpdates->add_option("--server", updateServer,
+                             "another update server, http://HOST[:PORT] (staging, tests)");
+
+    SendOptions sendOptions;
+    std::string sendProfile;
+    CLI::App* send = app.add_subcommand(
+        "send",
+        "Send a report to the support desk as the Send button does; exit status 0 when "
+        "sent, 1 when not");
+    send->add_option("FILE", sendOptions.file, "report file or report text")->required();
+    send->add_option("--name", sendOptions.name, "contact name");
+    send->add_option("--email", sendOptions.email, "contact e-mail address");
+    send->add_option("--ticket", sendOptions.ticket, "support ticket number");
+    send->add_option("--phone", sendOptions.phone, "phone number");
+    send->add_option("--comment", sendOptions.comment, "comment");
+    CLI::Option* profileOption = send->add_option(
+        "--profile", sendProfile, "mail profile (default: the first in alphabetical order)");
+
+    std::string htmlFile;
+    std::string htmlFolder;
+    CLI::App* html = app.add_subcommand(
+        "html", "Write the report view as a folder any browser opens (index.html), in the UI "
+                "language or --lang");
+    html->add_option("FILE", htmlFile, "report file or report text")->required();
+    html->add_option("--output,-o", htmlFolder, "the folder to write")->required();
+
     // --lang may stand before or after the subcommand.
-    for (CLI::App* command : {xml, get, decrypt, encrypt, scan}) {
+    for (CLI::App* command : {xml, get, decrypt, encrypt, scan, checkUpdates, send, html}) {
         command->fallthrough();
     }
 
@@ -108,6 +143,19 @@ int main(int argc, char** argv) {
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, nullptr);
         return RunScanCommand(scanOptions, cancelRequested, std::cout, std::cerr);
+    }
+    if (checkUpdates->parsed()) {
+        return RunCheckUpdatesCommand(updateServer, std::cout, std::cerr);
+    }
+    if (send->parsed()) {
+        if (profileOption->count() > 0) {
+            sendOptions.profile = sendProfile;
+        }
+        CurlMailSystem mail;
+        return RunSendCommand(sendOptions, mail, std::cout, std::cerr);
+    }
+    if (html->parsed()) {
+        return RunHtmlCommand(htmlFile, htmlFolder, std::cout, std::cerr);
     }
     if (decrypt->parsed()) {
         return RunDecryptCommand(decryptOptions, std::cout, std::cerr);

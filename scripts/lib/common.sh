@@ -5,9 +5,16 @@
 QUORVANE_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libbenchmark-dev
-  libcli11-dev libxml2-dev libicu-dev libssl-dev nlohmann-json3-dev
+  libcli11-dev libxml2-dev libxslt1-dev libicu-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
+  python3 python3-aiosmtpd
+  chromium nodejs
 )
+# Debian's nodejs leaves npm to its own package; other nodejs builds carry npm and conflict
+# with that package.
+if ! command -v npm >/dev/null 2>&1; then
+  QUORVANE_PACKAGES+=(npm)
+fi
 
 step() {
   printf '\n== %s\n' "$*"

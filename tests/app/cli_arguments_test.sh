@@ -38,6 +38,8 @@ lines=$("$cli" xml samples/report.xml 2>/dev/null | wc -l)
 expect 2 "unknown language" -- "$cli" --lang 1046 xml samples/report.xml
 expect 0 "language after the subcommand" -- "$cli" xml samples/report.xml --lang 1041
 expect 2 "encrypt without --output" -- "$cli" encrypt samples/report.xml
+expect 2 "send without FILE" -- "$cli" send
+expect 2 "send with an invalid e-mail address" -- "$cli" send samples/report.xml --email ann@@example.com
 
 "$cli" encrypt samples/report.xml --output "$scratch/r.qvr" || { echo "FAIL: encrypt"; failures=$((failures + 1)); }
 value=$("$cli" get "$scratch/r.qvr" _/Report/Wrkst_Name/Value)
