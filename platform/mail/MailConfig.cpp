@@ -5,20 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "report/TextTrim.h"
+
 namespace {
 
 constexpr std::string_view kMailSection = "mail";
 constexpr std::string_view kProfilePrefix = "profile ";
-
-std::string_view Trim(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -70,19 +62,19 @@ MailConfig ParseMailConfig(std::string_view text) {
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string_view line = Trim(text.substr(start, end - start));
+        std::string_view line = TrimBlanks(text.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line.front() == ';' || line.front() == '#') {
             continue;
         }
         if (line.front() == '[') {
             std::size_t close = line.find(']');
-            std::string_view name =
-                Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+            std::string_view name = TrimBlanks(
+                line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
             if (EqualsIgnoringCase(name, kMailSection)) {
                 section = Section::Mail;
             } else if (StartsWithIgnoringCase(name, kProfilePrefix)) {
-                std::string profileName(Trim(name.substr(kProfilePrefix.size())));
+                std::string profileName(TrimBlanks(name.substr(kProfilePrefix.size())));
                 if (profileName.empty() || config.FindProfile(profileName)) {
                     section = Section::Skipped;
                 } else {
@@ -98,8 +90,8 @@ MailConfig ParseMailConfig(std::string_view text) {
         if (equals == std::string_view::npos) {
             continue;
         }
-        std::string_view key = Trim(line.substr(0, equals));
-        std::string value(Trim(line.substr(equals + 1)));
+        std::string_view key = TrimBlanks(line.substr(0, equals));
+        std::string value(TrimBlanks(line.substr(equals + 1)));
         if (section == Section::Mail) {
             if (!config.MailSetting(key)) {
                 config.mailSettings.emplace_back(std::string(key), std::move(value));

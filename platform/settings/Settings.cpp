@@ -6,19 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "report/TextTrim.h"
+
 namespace settings {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 std::string EnvironmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -44,14 +36,14 @@ std::optional<std::string> SettingFromText(std::string_view text, std::string_vi
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string_view line = Trim(text.substr(start, end - start));
+        std::string_view line = TrimBlanks(text.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line.front() == '#') {
             continue;
         }
         std::size_t equals = line.find('=');
-        if (equals != std::string_view::npos && Trim(line.substr(0, equals)) == name) {
-            return std::string(Trim(line.substr(equals + 1)));
+        if (equals != std::string_view::npos && TrimBlanks(line.substr(0, equals)) == name) {
+            return std::string(TrimBlanks(line.substr(equals + 1)));
         }
     }
     return std::nullopt;

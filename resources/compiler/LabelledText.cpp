@@ -4,20 +4,12 @@
 #include <sstream>
 
 #include "report/TextEncoding.h"
+#include "report/TextTrim.h"
 
 namespace {
 
 bool IsKeyCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
-}
-
-std::string Trim(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return {};
-    }
-    std::size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
 }
 
 void AppendEscaped(std::string& output, const std::string& text) {
@@ -54,12 +46,13 @@ bool ReadLabels(const std::string& labelsText, const std::string& labelsName, La
     while (std::getline(lines, line)) {
         ++lineNumber;
         std::string where = labelsName + ":" + std::to_string(lineNumber) + ": ";
-        std::string trimmed = Trim(line);
+        std::string trimmed = std::string(TrimBlanks(line));
         if (trimmed.empty() || trimmed[0] == '#') {
             continue;
         }
         std::size_t equals = trimmed.find('=');
-        std::string key = equals == std::string::npos ? "" : Trim(trimmed.substr(0, equals));
+        std::string key =
+            equals == std::string::npos ? "" : std::string(TrimBlanks(trimmed.substr(0, equals)));
         if (key.empty()) {
             problem = where + "expected: key = text";
             return false;
@@ -70,7 +63,7 @@ bool ReadLabels(const std::string& labelsText, const std::string& labelsName, La
                 return false;
             }
         }
-        std::string text = Trim(trimmed.substr(equals + 1));
+        std::string text = std::string(TrimBlanks(trimmed.substr(equals + 1)));
         if (text.find_first_of("{}") != std::string::npos) {
             problem = where + "a label may not contain '{' or '}'";
             return false;

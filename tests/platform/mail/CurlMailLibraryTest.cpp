@@ -184,6 +184,8 @@ TEST_F(CurlMailLibraryTest, SenderComesFromTheProfileWhenItNamesOne) {
     } cases[] = {
         {"contact's address", "", "ann@example.com", "ann@example.com", "ann@example.com", nullptr},
         {"no address at all: the null sender", "", "", "<>", "", nullptr},
+        {"address beyond ASCII", "", "j\xc3\xb6rg@m\xc3\xbcller.de", "j\xc3\xb6rg@m\xc3\xbcller.de",
+         "j\xc3\xb6rg@m\xc3\xbcller.de", nullptr},
         {"account and contact", "desk@example.org", "ann@example.com", "desk@example.org",
          "desk@example.org", "ann@example.com"},
         {"account only", "desk@example.org", "", "desk@example.org", "desk@example.org", nullptr},

@@ -41,9 +41,20 @@ class Recorder:
         }
         record.update(decode(raw, stem))
         with open(stem + ".tmp", "w", encoding="utf-8") as out:
-            json.dump(record, out, ensure_ascii=False, indent=1)
+            json.dump(readable(record), out, ensure_ascii=False, indent=1)
         os.rename(stem + ".tmp", stem + ".json")
         return "250 Message accepted for delivery"
+
+
+def readable(value):
+    """The value with raw UTF-8 that the mail parser kept as escaped bytes decoded."""
+    if isinstance(value, str):
+        return value.encode("utf-8", "surrogateescape").decode("utf-8", "replace")
+    if isinstance(value, list):
+        return [readable(item) for item in value]
+    if isinstance(value, dict):
+        return {key: readable(item) for key, item in value.items()}
+    return value
 
 
 def address_fields(message, name):
