@@ -8,6 +8,7 @@
 #include "app/localisation/Localisation.h"
 #include "report/TextEncoding.h"
 #include "resources/StringIds.h"
+#include "viewer/HtmlText.h"
 #include "viewer/ReportTranslation.h"
 #include "viewer/ViewerPages.h"
 
@@ -28,19 +29,11 @@ bool WriteFile(const std::filesystem::path& path, std::string_view bytes, std::s
     return true;
 }
 
-std::string EscapeForHtml(std::string_view text) {
-    std::string escaped;
-    for (char c : text) {
-        escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
-    }
-    return escaped;
-}
-
 // The desktop program shows the banner and the report in two controls, one above the other;
 // a browser gets the same arrangement from one more frameset.
 std::string IndexPage(std::string_view reportPage, std::uint16_t language) {
-    std::string title = EscapeForHtml(
-        Utf16ToUtf8(LoadLocalisedString(ProgramResources(), string_id::kProductTitle, language)));
+    std::string title = Utf16ToUtf8(EscapeHtmlText(
+        LoadLocalisedString(ProgramResources(), string_id::kProductTitle, language)));
     return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
            "</title>\n</head>\n<frameset rows=\"100,*\" frameborder=\"0\" border=\"0\">\n"
            "<frame name=\"BANNER\" src=\"" +

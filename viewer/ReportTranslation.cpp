@@ -5,6 +5,7 @@
 #include "app/localisation/Localisation.h"
 #include "platform/trace/Trace.h"
 #include "resources/StringIds.h"
+#include "viewer/HtmlText.h"
 #include "viewer/ViewerResources.h"
 #include "viewer/XsltTransform.h"
 
@@ -14,29 +15,6 @@ constexpr char16_t kByteOrderMark = u'\xFEFF';
 constexpr std::uint16_t kBodyStylesheetId = 184;
 constexpr std::uint16_t kTreeStylesheetId = 186;
 const ResourceKey kStylesheetType = ResourceKey::Name("XSL");
-
-std::u16string EscapeForHtml(std::u16string_view text) {
-    std::u16string escaped;
-    for (char16_t c : text) {
-        switch (c) {
-            case u'&':
-                escaped += u"&amp;";
-                break;
-            case u'<':
-                escaped += u"&lt;";
-                break;
-            case u'>':
-                escaped += u"&gt;";
-                break;
-            case u'"':
-                escaped += u"&quot;";
-                break;
-            default:
-                escaped.push_back(c);
-        }
-    }
-    return escaped;
-}
 
 // The stylesheet text of resource `id` in exactly `language`, or null.
 std::unique_ptr<std::u16string> LoadStylesheet(std::uint16_t id, std::uint16_t language) {
@@ -84,9 +62,9 @@ std::unique_ptr<std::u16string> TranslateXMLToHTML(std::u16string& reportXml,
 std::u16string ErrorTableHtml(std::uint16_t language) {
     const ResourceModule& resources = ProgramResources();
     std::u16string caption =
-        EscapeForHtml(LoadLocalisedString(resources, string_id::kViewerErrorCaption, language));
+        EscapeHtmlText(LoadLocalisedString(resources, string_id::kViewerErrorCaption, language));
     std::u16string cell =
-        EscapeForHtml(LoadLocalisedString(resources, string_id::kViewerErrorText, language));
+        EscapeHtmlText(LoadLocalisedString(resources, string_id::kViewerErrorText, language));
     return u"<table width='100%'><caption>" + caption + u"</caption><tbody><tr><td>" + cell +
            u"</td></tr></tbody></table>";
 }

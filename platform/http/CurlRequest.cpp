@@ -45,8 +45,8 @@ bool Set(CURL* easy, CURLoption option, Value value) {
 
 }  // namespace
 
-CurlRequest::CurlRequest(curl_handles::Easy easyHandle, curl_handles::Multi multiHandle,
-                         curl_handles::Url requestUrl, std::string requestVerb)
+CurlRequest::CurlRequest(CurlEasy easyHandle, CurlMulti multiHandle, CurlUrl requestUrl,
+                         std::string requestVerb)
     : easy(std::move(easyHandle)),
       multi(std::move(multiHandle)),
       url(std::move(requestUrl)),
@@ -59,15 +59,15 @@ CurlRequest::~CurlRequest() {
     }
 }
 
-Opened<Request> CurlRequest::Open(const std::string& userAgent, curl_handles::Url url,
+Opened<Request> CurlRequest::Open(const std::string& userAgent, CurlUrl url,
                                   std::string_view verb) {
     Opened<Request> opened;
     if (verb.empty() || verb.find_first_of(" \t\r\n") != std::string_view::npos) {
         opened.error = kErrorInvalidUrl;
         return opened;
     }
-    curl_handles::Easy easy(curl_easy_init());
-    curl_handles::Multi multi(curl_multi_init());
+    CurlEasy easy(curl_easy_init());
+    CurlMulti multi(curl_multi_init());
     if (!easy || !multi) {
         opened.error = kErrorOutOfMemory;
         return opened;
@@ -123,14 +123,9 @@ bool CurlRequest::Configure(std::string_view body, std::uint32_t& error) {
         lines.push_back("Expect:");
     }
     for (const std::string& line : lines) {
-        // The first append makes the list; later ones return its head again.
-        curl_slist* head = curl_slist_append(headerList.get(), line.c_str());
-        if (!head) {
+        if (!headerList.Append(line.c_str())) {
             error = kErrorOutOfMemory;
             return false;
-        }
-        if (!headerList) {
-            headerList.reset(head);
         }
     }
 
@@ -143,7 +138,7 @@ bool CurlRequest::Configure(std::string_view body, std::uint32_t& error) {
                       Set(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) &&
                       Set(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond) &&
                       Set(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds) &&
-                      Set(handle, CURLOPT_HTTPHEADER, headerList.get()) &&
+                      Set(handle, CURLOPT_HTTPHEADER, headerList.Get()) &&
                       Set(handle, CURLOPT_WRITEFUNCTION, &CurlRequest::Receive) &&
                       Set(handle, CURLOPT_WRITEDATA, static_cast<void*>(this));
     if (configured && verb == "GET") {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/http/CurlHandles.h"
+#include "platform/curl/CurlHandles.h"
 #include "platform/http/Http.h"
 
 namespace http {
@@ -16,8 +16,7 @@ namespace http {
 class CurlRequest final : public Request {
 public:
     // `url` holds the server and the object; the request owns it.
-    static Opened<Request> Open(const std::string& userAgent, curl_handles::Url url,
-                                std::string_view verb);
+    static Opened<Request> Open(const std::string& userAgent, CurlUrl url, std::string_view verb);
     ~CurlRequest() override;
     CurlRequest(const CurlRequest&) = delete;
     CurlRequest& operator=(const CurlRequest&) = delete;
@@ -28,20 +27,20 @@ public:
     bool Read(char* buffer, std::size_t size, std::size_t& read, std::uint32_t& error) override;
 
 private:
-    CurlRequest(curl_handles::Easy easyHandle, curl_handles::Multi multiHandle,
-                curl_handles::Url requestUrl, std::string requestVerb);
+    CurlRequest(CurlEasy easyHandle, CurlMulti multiHandle, CurlUrl requestUrl,
+                std::string requestVerb);
 
     bool Configure(std::string_view body, std::uint32_t& error);
     // Moves the transfer on once, waiting up to a second for the connection.
     bool Advance(std::uint32_t& error);
     static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* request);
 
-    curl_handles::Easy easy;
-    curl_handles::Multi multi;
-    curl_handles::Url url;
+    CurlEasy easy;
+    CurlMulti multi;
+    CurlUrl url;
     std::string verb;
     std::vector<std::string> headerLines;
-    curl_handles::List headerList;
+    CurlList headerList;
     bool sent = false;
     bool finished = false;
     CURLcode result = CURLE_OK;

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/http/CurlHandles.h"
+#include "platform/curl/CurlHandles.h"
+#include "platform/curl/CurlLibrary.h"
 #include "platform/http/CurlRequest.h"
 #include "platform/http/Http.h"
 
@@ -17,13 +18,13 @@ constexpr char kScheme[] = "http";
 // A server is only an address until a request is sent to it.
 class CurlConnection final : public Connection {
 public:
-    CurlConnection(std::string agent, curl_handles::Url serverUrl)
+    CurlConnection(std::string agent, CurlUrl serverUrl)
         : userAgent(std::move(agent)), server(std::move(serverUrl)) {}
 
     Opened<Request> OpenRequest(
         std::string_view verb, std::string_view objectName,
         std::uint32_t /*flags: nothing is cached, connections are kept*/) override {
-        curl_handles::Url url(curl_url_dup(server.get()));
+        CurlUrl url(curl_url_dup(server.get()));
         if (!url) {
             return {nullptr, kErrorOutOfMemory};
         }
@@ -40,7 +41,7 @@ public:
 
 private:
     std::string userAgent;
-    curl_handles::Url server;
+    CurlUrl server;
 };
 
 class CurlSession final : public Session {
@@ -48,7 +49,7 @@ public:
     explicit CurlSession(std::string agent) : userAgent(std::move(agent)) {}
 
     Opened<Connection> Connect(std::string_view host, std::uint16_t port) override {
-        curl_handles::Url url(curl_url());
+        CurlUrl url(curl_url());
         if (!url) {
             return {nullptr, kErrorOutOfMemory};
         }
@@ -74,15 +75,10 @@ private:
     std::string userAgent;
 };
 
-bool LibraryStarted() {
-    static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return started;
-}
-
 }  // namespace
 
 std::unique_ptr<Session> OpenSession(std::string_view userAgent) {
-    if (!LibraryStarted()) {
+    if (!StartCurl()) {
         return nullptr;
     }
     return std::make_unique<CurlSession>(std::string(userAgent));

@@ -10,7 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/mail/CurlHandles.h"
+#include "platform/curl/CurlHandles.h"
+#include "platform/curl/CurlLibrary.h"
 #include "platform/mail/MailHeaders.h"
 #include "platform/mail/Netrc.h"
 #include "platform/mail/SmtpUrl.h"
@@ -26,7 +27,7 @@ bool CurlUsable() {
     static std::once_flag once;
     static bool usable = false;
     std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        if (!StartCurl()) {
             return;
         }
         const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);

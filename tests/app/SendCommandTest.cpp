@@ -24,12 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::u16string kReport =
-    u"<?xml version=\"1.0\"?>\r\n<_ >\r\n\t<Report >\r\n"
-    u"\t\t<ForSupport Value=\"False\"/>\r\n\t\t<TrackingID Value=\"(N/A)\"/>\r\n"
-    u"\t\t<Contact_Name Value=\"(N/A)\"/>\r\n\t\t<Phone Value=\"(N/A)\"/>\r\n"
-    u"\t\t<Email Value=\"(N/A)\"/>\r\n\t\t<QVR_Version Value=\"2\"/>\r\n\t</Report>\r\n</_>\r\n";
-
 class RecordingUi : public MessageUi {
 public:
     RecordingUi() { InstallMessageUi(this); }
@@ -74,7 +68,7 @@ protected:
         savedLanguage_ = GetUiLanguage();
         OverrideUiLanguage(kUiEnglish);
         reportText_ = (home_.Root() / "report.xml").string();
-        WriteFileBytes(reportText_, Utf16ToUtf8(kReport));
+        WriteFileBytes(reportText_, Utf16ToUtf8(kHeaderOnlyReport));
         reportFile_ = (home_.Root() / "report.qvr").string();
         std::ostringstream ignored;
         ASSERT_EQ(RunEncryptCommand(reportText_, reportFile_, ignored), kExitOk) << ignored.str();

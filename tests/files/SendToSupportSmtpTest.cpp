@@ -17,19 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::u16string kReport =
-    u"<?xml version=\"1.0\"?>\r\n<_ >\r\n\t<Report >\r\n"
-    u"\t\t<ForSupport Value=\"False\"/>\r\n\t\t<TrackingID Value=\"(N/A)\"/>\r\n"
-    u"\t\t<Contact_Name Value=\"(N/A)\"/>\r\n\t\t<Phone Value=\"(N/A)\"/>\r\n"
-    u"\t\t<Email Value=\"(N/A)\"/>\r\n\t\t<QVR_Version Value=\"2\"/>\r\n\t</Report>\r\n</_>\r\n";
-
 // The send command with this user's mail system, against a server of the test's own.
 class SendToSupportSmtpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedLanguage_ = GetUiLanguage();
         OverrideUiLanguage(kUiEnglish);
-        report_ = kReport;
+        report_ = kHeaderOnlyReport;
     }
     void TearDown() override { OverrideUiLanguage(savedLanguage_); }
 

@@ -8,6 +8,13 @@
 #include <string>
 #include <string_view>
 
+// The smallest report the send flow takes: a format-2 header holding the values it changes.
+inline const std::u16string kHeaderOnlyReport =
+    u"<?xml version=\"1.0\"?>\r\n<_ >\r\n\t<Report >\r\n"
+    u"\t\t<ForSupport Value=\"False\"/>\r\n\t\t<TrackingID Value=\"(N/A)\"/>\r\n"
+    u"\t\t<Contact_Name Value=\"(N/A)\"/>\r\n\t\t<Phone Value=\"(N/A)\"/>\r\n"
+    u"\t\t<Email Value=\"(N/A)\"/>\r\n\t\t<QVR_Version Value=\"2\"/>\r\n\t</Report>\r\n</_>\r\n";
+
 // A home, configuration and data folder of a test's own, set in HOME, XDG_CONFIG_HOME and
 // XDG_DATA_HOME while the object lives; the variables are put back and the folders removed
 // afterwards.
