@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/TextEncoding.h"
 #include "collect/CThreadData.h"
 #include "collect/ReportHeader.h"
 #include "collect/ReportVocabulary.h"
 #include "report/NXmlParser.h"
-#include "report/TextEncoding.h"
 #include "report/Xml_Maker_StraightThrough.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/scan/ScanProgress.h"
 #include "app/scan/ScanWorker.h"
-#include "platform/Machine.h"
+#include "platform/machine/Machine.h"
 
 namespace {
 

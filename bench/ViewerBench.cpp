@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "app/localisation/Localisation.h"
 #include "collect/CThreadData.h"
 #include "collect/ReportHeader.h"
 #include "collect/ReportVocabulary.h"
+#include "localisation/Localisation.h"
 #include "report/Xml_Maker_StraightThrough.h"
 #include "viewer/ReportTranslation.h"
 

@@ -27,7 +27,7 @@ public:
 protected:
     // Diagnostics; written as trace lines (see platform/trace).
     virtual void OnStatusMessage(const std::string& text);
-    virtual void OnErrorMessage(const std::string& text, HRESULT result);
+    virtual void OnErrorMessage(const std::string& text, win::HRESULT result);
 
 private:
     ComRuntime& com;

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/TextCompare.h"
+#include "base/TextEncoding.h"
 #include "collect/ReportVocabulary.h"
 #include "platform/devices/Devices.h"
-#include "report/TextCompare.h"
-#include "report/TextEncoding.h"
 #include "report/Xml_Maker_StraightThrough.h"
 
 namespace {
@@ -17,34 +17,34 @@ std::u16string Decimal(std::int64_t value) {
     return AsciiToUtf16(std::to_string(value));
 }
 
-std::u16string ConversionFailureDetail(HRESULT result) {
+std::u16string ConversionFailureDetail(win::HRESULT result) {
     switch (result) {
-        case DISP_E_TYPEMISMATCH:
+        case win::DISP_E_TYPEMISMATCH:
             return u" DISP_E_TYPEMISMATCH - The argument could not be coerced to the specified "
                    u"type.";
-        case DISP_E_BADVARTYPE:
+        case win::DISP_E_BADVARTYPE:
             return u" DISP_E_BADVARTYPE - The variant type vt is not a valid type of variant.";
-        case DISP_E_OVERFLOW:
+        case win::DISP_E_OVERFLOW:
             return u" DISP_E_OVERFLOW - The data pointed to by pvarSrc does not fit in the "
                    u"destination type.";
-        case E_OUTOFMEMORY:
+        case win::E_OUTOFMEMORY:
             return u" E_OUTOFMEMORY - Memory could not be allocated for the conversion.";
-        case E_INVALIDARG:
+        case win::E_INVALIDARG:
             return u" E_INVALIDARG - One of the arguments is invalid.";
         default:
             return u"";
     }
 }
 
-std::u16string BeginEnumerationDetail(HRESULT result) {
+std::u16string BeginEnumerationDetail(win::HRESULT result) {
     switch (result) {
-        case WBEM_E_OUT_OF_MEMORY:
+        case win::WBEM_E_OUT_OF_MEMORY:
             return u" WBEM_E_OUT_OF_MEMORY - There is not enough memory to begin a new "
                    u"enumeration.";
-        case WBEM_E_INVALID_PARAMETER:
+        case win::WBEM_E_INVALID_PARAMETER:
             return u" WBEM_E_INVALID_PARAMETER - The specified combination of flags was invalid "
                    u"or an invalid parameter was specified.";
-        case WBEM_E_UNEXPECTED:
+        case win::WBEM_E_UNEXPECTED:
             return u" WBEM_E_UNEXPECTED - A second call was made to "
                    u"IWbemClassObject::BeginEnumeration without an intervening call to "
                    u"IWbemClassObject::EndEnumeration.";
@@ -53,20 +53,20 @@ std::u16string BeginEnumerationDetail(HRESULT result) {
     }
 }
 
-std::u16string NextDetail(HRESULT result) {
+std::u16string NextDetail(win::HRESULT result) {
     switch (result) {
-        case WBEM_E_FAILED:
+        case win::WBEM_E_FAILED:
             return u" WBEM_E_FAILED - An unspecified error has occurred.";
-        case WBEM_E_OUT_OF_MEMORY:
+        case win::WBEM_E_OUT_OF_MEMORY:
             return u" WBEM_E_OUT_OF_MEMORY - There was not enough memory to complete the "
                    u"operation.";
-        case WBEM_E_INVALID_PARAMETER:
+        case win::WBEM_E_INVALID_PARAMETER:
             return u" WBEM_E_INVALID_PARAMETER - An invalid parameter was specified.";
-        case WBEM_E_TRANSPORT_FAILURE:
+        case win::WBEM_E_TRANSPORT_FAILURE:
             return u" WBEM_E_TRANSPORT_FAILURE - This indicates the failure of the remote "
                    u"procedure call (RPC) link between the current process and Windows "
                    u"Management.";
-        case WBEM_E_UNEXPECTED:
+        case win::WBEM_E_UNEXPECTED:
             return u" WBEM_E_UNEXPECTED - Did not call IWbemClassObject::BeginEnumeration.";
         default:
             return u"";
@@ -119,15 +119,16 @@ void WMIReport::ReportClassInstances(std::u16string_view className,
 std::u16string WMIReport::GetPropertyText(WbemClassObject& instance,
                                           std::u16string_view propertyName) {
     Variant value;
-    if (Failed(instance.Get(propertyName, value, nullptr))) {
+    if (win::Failed(instance.Get(propertyName, value, nullptr))) {
         return u"Can't get a value for string value for '" + std::u16string(propertyName) + u"'";
     }
     return VariantToText(value);
 }
 
 std::u16string WMIReport::VariantToText(Variant& value) {
-    HRESULT result = VariantChangeType(value, value, VARIANT_LOCALBOOL, VT_BSTR, userLanguage);
-    if (Failed(result)) {
+    win::HRESULT result =
+        VariantChangeType(value, value, win::VARIANT_LOCALBOOL, win::VT_BSTR, userLanguage);
+    if (win::Failed(result)) {
         return u"ERROR converting Variant to BSTR with VariantChangeType()." +
                ConversionFailureDetail(result);
     }
@@ -186,11 +187,11 @@ void WMIReport::WriteArray(std::u16string_view propertyName, const SafeArray& ar
     }
     std::int32_t lower = 0;
     std::int32_t upper = -1;
-    if (Failed(array.GetLBound(1, lower)) || Failed(array.GetUBound(1, upper))) {
+    if (win::Failed(array.GetLBound(1, lower)) || win::Failed(array.GetUBound(1, upper))) {
         return;
     }
-    VARTYPE type = array.GetVartype();
-    if (type != VT_I4 && type != VT_BSTR) {
+    win::VARTYPE type = array.GetVartype();
+    if (type != win::VT_I4 && type != win::VT_BSTR) {
         return;
     }
     const std::vector<Variant>& elements = array.Elements();
@@ -202,7 +203,7 @@ void WMIReport::WriteArray(std::u16string_view propertyName, const SafeArray& ar
         if (offset >= elements.size())
             break;
         const Variant& element = elements[offset];
-        if (type == VT_I4) {
+        if (type == win::VT_I4) {
             writer.AddAttribute(vocab::Value, Decimal(element.Integer()));
             writer.AddElement(vocab::Item);
             continue;
@@ -221,8 +222,8 @@ void WMIReport::WriteArray(std::u16string_view propertyName, const SafeArray& ar
 
 void WMIReport::ProcessProperties(std::u16string_view className, WbemClassObject& instance,
                                   Xml_Maker_StraightThrough& writer) {
-    HRESULT begin = instance.BeginEnumeration(WBEM_FLAG_NONSYSTEM_ONLY);
-    if (begin != S_OK) {
+    win::HRESULT begin = instance.BeginEnumeration(win::WBEM_FLAG_NONSYSTEM_ONLY);
+    if (begin != win::S_OK) {
         writer.AddAttribute(vocab::Name,
                             u"WMIReport::ProcessProperties()::pWbemClassObject->BeginEnumeration");
         writer.AddAttribute(vocab::Message,
@@ -236,12 +237,12 @@ void WMIReport::ProcessProperties(std::u16string_view className, WbemClassObject
     for (;;) {
         std::u16string name;
         Variant value;
-        CIMTYPE type = 0;
-        HRESULT next = instance.Next(name, value, type);
-        if (next == WBEM_S_NO_MORE_DATA) {
+        win::CIMTYPE type = 0;
+        win::HRESULT next = instance.Next(name, value, type);
+        if (next == win::WBEM_S_NO_MORE_DATA) {
             break;
         }
-        if (next != S_OK) {
+        if (next != win::S_OK) {
             writer.AddAttribute(vocab::Name,
                                 u"WMIReport::ProcessProperties()::pWbemClassObject->Next");
             writer.AddAttribute(vocab::Message,
@@ -249,7 +250,7 @@ void WMIReport::ProcessProperties(std::u16string_view className, WbemClassObject
             writer.AddElement(vocab::Error);
             return;
         }
-        if (value.vt() == VT_NULL) {
+        if (value.vt() == win::VT_NULL) {
             continue;
         }
         if (value.IsArray()) {
@@ -288,7 +289,7 @@ void WMIReport::ProcessProperties(std::u16string_view className, WbemClassObject
         writer.AddAttribute(vocab::Value, u"2");
         writer.AddElement(vocab::PowerStatus);
     }
-    if (instance.EndEnumeration() == WBEM_E_FAILED) {
+    if (instance.EndEnumeration() == win::WBEM_E_FAILED) {
         writer.AddAttribute(vocab::Message,
                             u"\n\nError in call to EndEnumeration:\nWBEM_E_FAILED - 'There has "
                             u"been a general failure'.");

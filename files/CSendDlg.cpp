@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "app/localisation/Localisation.h"
+#include "base/TextEncoding.h"
+#include "localisation/Localisation.h"
 #include "platform/mail/MailSystem.h"
-#include "report/TextEncoding.h"
 #include "resources/StringIds.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/localisation/MessageUi.h"
+#include "localisation/MessageUi.h"
 
 class CSendDlg;
 class MailSystem;

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/TextEncoding.h"
 #include "files/BuildVersion.h"
-#include "report/TextEncoding.h"
 
 std::optional<ProgramVersion> BuildVersionSource::ReadProductVersion() const {
     return ProgramVersion{kBuildVersionMajor, kBuildVersionMinor, kBuildVersionHotfix,

@@ -1,26 +1,24 @@
 #include "files/ReportFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
+#include <system_error>
 #include <vector>
 
-#include "app/localisation/Localisation.h"
-#include "app/localisation/ReportTime.h"
+#include "base/FileAccess.h"
+#include "base/TextEncoding.h"
+#include "base/TextTrim.h"
 #include "collect/ReportVocabulary.h"
 #include "files/CEncryptDecrypt.h"
 #include "files/ReportPassword.h"
+#include "localisation/Localisation.h"
+#include "localisation/ReportTime.h"
+#include "platform/files/ReplaceFile.h"
 #include "platform/locale/Locale.h"
 #include "platform/shell/KnownFolders.h"
 #include "platform/system/ComputerName.h"
 #include "report/Escaping.h"
 #include "report/NXmlParser.h"
-#include "report/TextEncoding.h"
 #include "resources/StringIds.h"
 
 namespace {
@@ -30,81 +28,6 @@ constexpr std::u16string_view kXmlDeclarationStart = u"<?xml";
 constexpr std::u16string_view kSupportedVersion = u"2";
 // The first bytes of a file in a format this program does not read.
 constexpr unsigned char kForeignFormatSignature[] = {0xBC, 0xFA, 0x00, 0x00};
-
-std::string ErrnoText(int error) {
-    return std::strerror(error);
-}
-
-// Closes a descriptor on every path.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    ~FileDescriptor() {
-        if (fd >= 0)
-            close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd; }
-    int Release() {
-        int released = fd;
-        fd = -1;
-        return released;
-    }
-
-private:
-    int fd;
-};
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t got = read(fd, data, size);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0) {
-            errno = EIO;  // the file shrank while being read
-            return false;
-        }
-        data += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-// The permissions a new file gets from the user's umask.
-mode_t NewFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-std::u16string TrimBlanks(std::u16string_view text) {
-    auto isBlank = [](char16_t c) {
-        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
-    };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::u16string(text);
-}
 
 std::optional<std::int32_t> ParseSignedDecimal(std::u16string_view text) {
     bool negative = !text.empty() && text.front() == u'-';
@@ -137,15 +60,6 @@ std::string LocalTimeForFileName() {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d-%02d-%02d", now->year, now->month,
                   now->day, now->hour, now->minute, now->second);
     return text;
-}
-
-std::string ParentFolder(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
 }
 
 }  // namespace
@@ -197,7 +111,8 @@ bool ReportFiles::BuildDefaultReportPath(std::string& path) {
     for (const char* name : kReportFolders) {
         folder += "/";
         folder += name;
-        mkdir(folder.c_str(), 0777);  // an existing folder is what we want anyway
+        std::error_code ignored;  // a folder that cannot be made fails the save, with its message
+        file_access::MakeFolder(folder, ignored);
     }
     std::optional<std::u16string> computer = system_facts::ComputerDnsName();
     if (!computer) {
@@ -216,50 +131,25 @@ bool ReportFiles::BuildDefaultReportPath(std::string& path) {
 bool ReportFiles::WriteReportFile(const std::string& path) {
     CEncryptDecrypt encryption(kReportKeyContainer);
 
-    // Write beside the target and rename over it, so a failure never leaves half a report. The
-    // temporary name is short, so that a target name as long as the folder allows still works.
-    std::string temporary = ParentFolder(path) + "/.qvr-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    FileDescriptor file(mkostemp(name.data(), O_CLOEXEC));
-    if (file.Get() < 0) {
-        int error = errno;
-        ShowFileError(FileErrorCauseFromErrno(error));
-        return Fail("cannot write in " + ParentFolder(path) + ": " + ErrnoText(error));
-    }
-    temporary.assign(name.data());
-    auto discard = [&](FileErrorCause cause, const std::string& why) {
-        unlink(temporary.c_str());
-        ShowFileError(cause);
-        return Fail(why);
-    };
-
     std::string bytes = EncodeUtf16LE(m_strReportXml);
     if (!bytes.empty()) {
         std::optional<std::string> password = ReportPasswordBytes();
         if (!password) {
-            return discard(FileErrorCause::None, "the ReportPassword setting is missing");
+            return Fail("the ReportPassword setting is missing");
         }
         if (!encryption.EncryptBuffer(reinterpret_cast<unsigned char*>(bytes.data()),
                                       static_cast<std::uint32_t>(bytes.size()),
                                       reinterpret_cast<const unsigned char*>(password->data()),
                                       static_cast<std::uint32_t>(password->size()))) {
             // Never store the report unencrypted under a report file's name.
-            return discard(FileErrorCause::None, "the report could not be encrypted");
+            return Fail("the report could not be encrypted");
         }
     }
-    struct stat existing {};
-    mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
-    if (!WriteAll(file.Get(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ||
-        fchmod(file.Get(), mode) != 0 || fsync(file.Get()) != 0) {
-        int error = errno;
-        return discard(FileErrorCauseFromErrno(error),
-                       "cannot write " + path + ": " + ErrnoText(error));
-    }
-    if (close(file.Release()) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
-        int error = errno;
-        return discard(FileErrorCauseFromErrno(error),
-                       "cannot write " + path + ": " + ErrnoText(error));
+    // Written beside the target and renamed over it, so a failure never leaves half a report.
+    std::error_code error;
+    if (!file_access::ReplaceFile(path, bytes, error)) {
+        ShowFileError(FileErrorCauseOf(error));
+        return Fail("cannot write " + path + ": " + error.message());
     }
     m_strLastFailure.clear();
     return true;
@@ -285,14 +175,11 @@ std::string ReportFiles::InitialOpenPattern() {
     if (!documents) {
         return std::string("/") + kReportDefaultExtension;
     }
-    std::string folder = *documents;
     std::string level = *documents;
     for (const char* name : kReportFolders) {
         level += "/";
         level += name;
-        if (mkdir(level.c_str(), 0777) == 0 || errno != EEXIST) {
-            // This level was missing: take back what was just made and start in Documents.
-            rmdir(level.c_str());
+        if (!file_access::FolderExists(level)) {
             return *documents + "/" + kReportDefaultExtension;
         }
     }
@@ -310,23 +197,20 @@ bool ReportFiles::OpenReport() {
 bool ReportFiles::ReadReportFile(const std::string& path) {
     CEncryptDecrypt encryption(kReportKeyContainer);
 
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        int error = file.Get() < 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : errno;
-        ShowFileError(FileErrorCauseFromErrno(error));
-        return Fail("cannot read " + path + ": " + ErrnoText(error));
+    // A report file is at most 2 GiB, as its size is a signed 32-bit number.
+    std::error_code error;
+    std::optional<std::string> content =
+        file_access::ReadFileBounded(path, static_cast<std::uintmax_t>(INT32_MAX), error);
+    if (!content) {
+        if (error == std::errc::file_too_large) {
+            LocalisedMessageBox(m_hOwner, string_id::kOpenCorrupted, kMessageIconError);
+            return Fail(path + " is too large for a report");
+        }
+        ShowFileError(FileErrorCauseOf(error));
+        return Fail("cannot read " + path + ": " + error.message());
     }
-    if (info.st_size > INT32_MAX) {
-        LocalisedMessageBox(m_hOwner, string_id::kOpenCorrupted, kMessageIconError);
-        return Fail(path + " is too large for a report");
-    }
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
-    if (!ReadAll(file.Get(), bytes.data(), bytes.size())) {
-        int error = errno;
-        ShowFileError(FileErrorCauseFromErrno(error));
-        return Fail("cannot read " + path + ": " + ErrnoText(error));
-    }
+    std::vector<unsigned char> bytes(content->begin(), content->end());
+    content.reset();
     bool foreignSignature =
         bytes.size() >= 4 && std::equal(std::begin(kForeignFormatSignature),
                                         std::end(kForeignFormatSignature), bytes.begin());

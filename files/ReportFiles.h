@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/localisation/MessageUi.h"
-#include "files/FileError.h"
+#include "localisation/MessageUi.h"
+#include "platform/files/FileError.h"
 
 // The file dialogs of Save As and Open, drawn by the desktop program.
 class ReportFileDialogs {

@@ -3,13 +3,13 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "app/localisation/Localisation.h"
+#include "base/TextEncoding.h"
 #include "collect/ReportVocabulary.h"
 #include "files/CSendDlg.h"
 #include "files/MakerAddresses.h"
 #include "files/ReportFiles.h"
+#include "localisation/Localisation.h"
 #include "platform/mail/MailSystem.h"
-#include "report/TextEncoding.h"
 #include "resources/StringIds.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/localisation/MessageUi.h"
+#include "localisation/MessageUi.h"
 
 class MailSystem;
 class SendDialogView;

@@ -1,7 +1,7 @@
 #include "files/UpdateRequest.h"
 
+#include "base/TextEncoding.h"
 #include "files/MakerAddresses.h"
-#include "report/TextEncoding.h"
 
 namespace {
 

@@ -84,7 +84,7 @@ struct Frame {
 Frame StartFrame(RegistryKey& key, std::unique_ptr<RegistryKey> owned) {
     Frame frame{std::move(owned), &key, {}, 0};
     // A key that cannot be queried shows no subkeys and no values.
-    if (key.QueryInfo(frame.info) != ERROR_SUCCESS) {
+    if (key.QueryInfo(frame.info) != win::ERROR_SUCCESS) {
         frame.info = RegistryKeyInfo{};
     }
     return frame;
@@ -92,13 +92,13 @@ Frame StartFrame(RegistryKey& key, std::unique_ptr<RegistryKey> owned) {
 
 void WriteValues(RegistryKey& key, const RegistryKeyInfo& info, Xml_Maker_StraightThrough& writer) {
     std::u16string name;
-    std::uint32_t type = REG_NONE;
+    std::uint32_t type = win::REG_NONE;
     std::vector<std::uint8_t> data;
     for (std::uint32_t index = 0; index < info.values; ++index) {
         // One call gives the name and the data together, as enumerating the name and then
         // querying it by name would.
         if (key.EnumValue(index, name, info.maxValueNameLength + 1, type, data,
-                          info.maxValueDataLength) != ERROR_SUCCESS) {
+                          info.maxValueDataLength) != win::ERROR_SUCCESS) {
             continue;
         }
         WriteRegistryValue(name, type, data.data(), static_cast<std::uint32_t>(data.size()),
@@ -108,12 +108,12 @@ void WriteValues(RegistryKey& key, const RegistryKeyInfo& info, Xml_Maker_Straig
 
 }  // namespace
 
-LSTATUS DumpRegistryApplications(Registry& registry, RegistryRoot root,
-                                 std::u16string_view nativePath,
-                                 Xml_Maker_StraightThrough& writer) {
+win::LSTATUS DumpRegistryApplications(Registry& registry, RegistryRoot root,
+                                      std::u16string_view nativePath,
+                                      Xml_Maker_StraightThrough& writer) {
     std::unique_ptr<RegistryKey> nativeKey;
-    LSTATUS result = registry.OpenKey(root, nativePath, KEY_READ, nativeKey);
-    if (result != ERROR_SUCCESS) {
+    win::LSTATUS result = registry.OpenKey(root, nativePath, win::KEY_READ, nativeKey);
+    if (result != win::ERROR_SUCCESS) {
         return result;
     }
     writer.AddAttribute(vocab::ClassName, vocab::ClassRegistryApplications);
@@ -124,8 +124,8 @@ LSTATUS DumpRegistryApplications(Registry& registry, RegistryRoot root,
     nativeKey.reset();
 
     std::unique_ptr<RegistryKey> key32;
-    result = registry.OpenKey(RegistryRoot::LocalMachine, UninstallKeyPath32, KEY_READ, key32);
-    if (result == ERROR_SUCCESS) {
+    result = registry.OpenKey(RegistryRoot::LocalMachine, UninstallKeyPath32, win::KEY_READ, key32);
+    if (result == win::ERROR_SUCCESS) {
         DumpRegistryKey(*key32, writer, NoExtraAccess);
     }
     writer.StepUp();
@@ -135,7 +135,7 @@ LSTATUS DumpRegistryApplications(Registry& registry, RegistryRoot root,
 void DumpRegistryKey(RegistryKey& key, Xml_Maker_StraightThrough& writer,
                      std::uint32_t extraAccess) {
     const std::uint32_t subKeyAccess =
-        extraAccess == NoExtraAccess ? KEY_READ : KEY_READ | extraAccess;
+        extraAccess == NoExtraAccess ? win::KEY_READ : win::KEY_READ | extraAccess;
     // Each frame is one open key of the path from `key` down; the writer stands inside the
     // Application element of every frame but the first.
     std::vector<Frame> path;
@@ -145,13 +145,13 @@ void DumpRegistryKey(RegistryKey& key, Xml_Maker_StraightThrough& writer,
         Frame& top = path.back();
         if (top.nextSubKey < top.info.subKeys) {
             std::uint32_t index = top.nextSubKey++;
-            if (top.key->EnumKey(index, name, top.info.maxSubKeyLength + 1) != ERROR_SUCCESS) {
+            if (top.key->EnumKey(index, name, top.info.maxSubKeyLength + 1) != win::ERROR_SUCCESS) {
                 continue;
             }
             writer.AddAttribute(vocab::Key, name);
             writer.AddElement(vocab::Application);
             std::unique_ptr<RegistryKey> subKey;
-            if (top.key->OpenSubKey(name, subKeyAccess, subKey) == ERROR_SUCCESS && subKey) {
+            if (top.key->OpenSubKey(name, subKeyAccess, subKey) == win::ERROR_SUCCESS && subKey) {
                 writer.StepDown();
                 RegistryKey& opened = *subKey;
                 path.push_back(StartFrame(opened, std::move(subKey)));
@@ -169,14 +169,14 @@ void DumpRegistryKey(RegistryKey& key, Xml_Maker_StraightThrough& writer,
 void WriteRegistryValue(std::u16string_view name, std::uint32_t type, const std::uint8_t* data,
                         std::uint32_t size, Xml_Maker_StraightThrough& writer) {
     switch (type) {
-        case REG_SZ:
-        case REG_EXPAND_SZ:
+        case win::REG_SZ:
+        case win::REG_EXPAND_SZ:
             WriteNamedValue(name, StringText(data, size), writer);
             break;
-        case REG_DWORD:
+        case win::REG_DWORD:
             WriteNamedValue(name, DwordText(data, size), writer);
             break;
-        case REG_MULTI_SZ:
+        case win::REG_MULTI_SZ:
             WriteMultiString(name, data, size, writer);
             break;
         default:

@@ -21,8 +21,9 @@ inline constexpr std::uint32_t NoExtraAccess = 0xFFFFFFFF;
 // `nativePath` below `root`, then of the 32-bit view's uninstall key. Returns 0, the error of
 // the native open (then nothing is written) or the error of the 32-bit open (the Class element
 // then holds the native view only).
-LSTATUS DumpRegistryApplications(Registry& registry, RegistryRoot root,
-                                 std::u16string_view nativePath, Xml_Maker_StraightThrough& writer);
+win::LSTATUS DumpRegistryApplications(Registry& registry, RegistryRoot root,
+                                      std::u16string_view nativePath,
+                                      Xml_Maker_StraightThrough& writer);
 
 // Writes the subkeys of an open key (as Application elements, each with its own subkeys and
 // values, at any depth), then its values. Subkeys are opened with KEY_READ plus `extraAccess`

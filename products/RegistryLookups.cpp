@@ -25,16 +25,17 @@ std::optional<std::vector<std::uint8_t>> ReadBoundedValue(Registry& registry, Re
                                                           std::u16string_view path,
                                                           std::u16string_view valueName) {
     std::unique_ptr<RegistryKey> key;
-    if (RegOpenKeyBothViews(registry, root, path, KEY_READ, key) != ERROR_SUCCESS || !key) {
+    if (RegOpenKeyBothViews(registry, root, path, win::KEY_READ, key) != win::ERROR_SUCCESS ||
+        !key) {
         return std::nullopt;
     }
     std::uint32_t size = 0;
-    if (key->QueryValueSize(valueName, size) != ERROR_SUCCESS || size == 0) {
+    if (key->QueryValueSize(valueName, size) != win::ERROR_SUCCESS || size == 0) {
         return std::nullopt;
     }
-    std::uint32_t type = REG_NONE;
+    std::uint32_t type = win::REG_NONE;
     std::vector<std::uint8_t> data;
-    if (key->QueryValue(valueName, type, data, RegistryTextCapacity * 2) != ERROR_SUCCESS) {
+    if (key->QueryValue(valueName, type, data, RegistryTextCapacity * 2) != win::ERROR_SUCCESS) {
         return std::nullopt;
     }
     return data;
@@ -42,11 +43,11 @@ std::optional<std::vector<std::uint8_t>> ReadBoundedValue(Registry& registry, Re
 
 }  // namespace
 
-LSTATUS RegOpenKeyBothViews(Registry& registry, RegistryRoot root, std::u16string_view path,
-                            std::uint32_t access, std::unique_ptr<RegistryKey>& outKey) {
-    LSTATUS result = registry.OpenKey(root, path, access, outKey);
-    if (result != ERROR_SUCCESS) {
-        result = registry.OpenKey(root, path, access | KEY_WOW64_32KEY, outKey);
+win::LSTATUS RegOpenKeyBothViews(Registry& registry, RegistryRoot root, std::u16string_view path,
+                                 std::uint32_t access, std::unique_ptr<RegistryKey>& outKey) {
+    win::LSTATUS result = registry.OpenKey(root, path, access, outKey);
+    if (result != win::ERROR_SUCCESS) {
+        result = registry.OpenKey(root, path, access | win::KEY_WOW64_32KEY, outKey);
     }
     return result;
 }
@@ -56,7 +57,8 @@ bool RegKeyExists(Registry& registry, RegistryRoot root, std::u16string_view pat
         return false;
     }
     std::unique_ptr<RegistryKey> key;
-    return RegOpenKeyBothViews(registry, root, path, KEY_QUERY_VALUE, key) == ERROR_SUCCESS;
+    return RegOpenKeyBothViews(registry, root, path, win::KEY_QUERY_VALUE, key) ==
+           win::ERROR_SUCCESS;
 }
 
 bool RegReadString(Registry& registry, RegistryRoot root, std::u16string_view path,
@@ -76,12 +78,13 @@ bool RegReadString(Registry& registry, RegistryRoot root, std::u16string_view pa
 bool RegReadDword(Registry& registry, RegistryRoot root, std::u16string_view path,
                   std::u16string_view valueName, std::uint32_t& out) {
     std::unique_ptr<RegistryKey> key;
-    if (RegOpenKeyBothViews(registry, root, path, KEY_READ, key) != ERROR_SUCCESS || !key) {
+    if (RegOpenKeyBothViews(registry, root, path, win::KEY_READ, key) != win::ERROR_SUCCESS ||
+        !key) {
         return false;
     }
-    std::uint32_t type = REG_NONE;
+    std::uint32_t type = win::REG_NONE;
     std::vector<std::uint8_t> data;
-    if (key->QueryValue(valueName, type, data, 4) != ERROR_SUCCESS || data.empty()) {
+    if (key->QueryValue(valueName, type, data, 4) != win::ERROR_SUCCESS || data.empty()) {
         return false;
     }
     std::uint32_t value = 0;
@@ -114,18 +117,18 @@ bool RegReadMultiString(Registry& registry, RegistryRoot root, std::u16string_vi
 
 bool IsDotNetInstalled(Registry& registry) {
     std::unique_ptr<RegistryKey> key;
-    if (registry.OpenKey(RegistryRoot::LocalMachine, kDotNetFrameworkPath, KEY_READ, key) !=
-            ERROR_SUCCESS ||
+    if (registry.OpenKey(RegistryRoot::LocalMachine, kDotNetFrameworkPath, win::KEY_READ, key) !=
+            win::ERROR_SUCCESS ||
         !key) {
         return false;
     }
     std::u16string name;
     for (std::uint32_t index = 0;; ++index) {
-        LSTATUS result = key->EnumKey(index, name, kSubKeyNameCapacity);
-        if (result == ERROR_MORE_DATA) {
+        win::LSTATUS result = key->EnumKey(index, name, kSubKeyNameCapacity);
+        if (result == win::ERROR_MORE_DATA) {
             continue;  // a name too long to be a version
         }
-        if (result != ERROR_SUCCESS) {
+        if (result != win::ERROR_SUCCESS) {
             return false;
         }
         if (name.size() >= 2 && name[0] == u'v' && name[1] >= u'2' && name[1] <= u'9') {

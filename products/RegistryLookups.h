@@ -34,8 +34,8 @@ bool RegReadMultiString(Registry& registry, RegistryRoot root, std::u16string_vi
 
 // Opens the key with `access`, failing that with the 32-bit view's flag added. Returns the
 // error code of the last attempt.
-LSTATUS RegOpenKeyBothViews(Registry& registry, RegistryRoot root, std::u16string_view path,
-                            std::uint32_t access, std::unique_ptr<RegistryKey>& outKey);
+win::LSTATUS RegOpenKeyBothViews(Registry& registry, RegistryRoot root, std::u16string_view path,
+                                 std::uint32_t access, std::unique_ptr<RegistryKey>& outKey);
 
 // Whether a .NET Framework of version 2 or later is registered: a subkey of
 // HKLM\SOFTWARE\Microsoft\.NETFramework named "v" and then a digit of 2 or more.

@@ -5,8 +5,8 @@
 #include <span>
 #include <system_error>
 
-#include "app/localisation/Localisation.h"
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
+#include "localisation/Localisation.h"
 #include "resources/StringIds.h"
 #include "viewer/HtmlText.h"
 #include "viewer/ReportTranslation.h"

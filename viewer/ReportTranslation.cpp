@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/localisation/Localisation.h"
+#include "localisation/Localisation.h"
 #include "platform/trace/Trace.h"
+#include "platform/xslt/XsltTransform.h"
 #include "resources/StringIds.h"
 #include "viewer/HtmlText.h"
 #include "viewer/ViewerResources.h"
-#include "viewer/XsltTransform.h"
 
 namespace {
 

@@ -1,16 +1,14 @@
 #include "app/cli/CliFiles.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "app/cli/CliMessageUi.h"
+#include "base/FileAccess.h"
+#include "base/TextEncoding.h"
 #include "files/ReportFiles.h"
-#include "report/TextEncoding.h"
 
 namespace {
 
@@ -18,13 +16,13 @@ CliError FileError(const std::string& what, const std::string& path, int error) 
     return CliError{what + " '" + path + "': " + std::strerror(error)};
 }
 
+// Report texts are held whole in memory, twice while they are decoded.
+constexpr std::uintmax_t kReportTextLimit = std::uintmax_t(1) << 30;
+
 }  // namespace
 
 bool IsSameFile(const std::string& first, const std::string& second) {
-    struct stat a {};
-    struct stat b {};
-    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return file_access::IsSameFile(first, second);
 }
 
 bool IsReportFilePath(const std::string& path) {
@@ -53,23 +51,12 @@ ReadResult ReadAnyReport(const std::string& path) {
 }
 
 ReadResult ReadReportTextFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        return {{}, FileError("cannot read", path, errno)};
+    std::error_code error;
+    std::optional<std::string> bytes = file_access::ReadFileBounded(path, kReportTextLimit, error);
+    if (!bytes) {
+        return {{}, CliError{"cannot read '" + path + "': " + error.message()}};
     }
-    if (S_ISDIR(info.st_mode)) {
-        return {{}, FileError("cannot read", path, EISDIR)};
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return {{}, FileError("cannot read", path, errno)};
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) {
-        return {{}, FileError("cannot read", path, errno)};
-    }
-    std::optional<DecodedText> decoded = DecodeText(bytes.str());
+    std::optional<DecodedText> decoded = DecodeText(*bytes);
     if (!decoded) {
         return {{}, CliError{"cannot read '" + path + "': it is neither UTF-8 nor UTF-16 text"}};
     }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/localisation/MessageUi.h"
+#include "localisation/MessageUi.h"
 
 // Messages of the program on a terminal: printed as "caption: text" on standard error, and
 // remembered, so that a command does not say the same failure twice. Installed while it lives.

@@ -4,10 +4,10 @@
 
 #include "app/cli/CliFiles.h"
 #include "app/cli/CliMessageUi.h"
-#include "app/localisation/Localisation.h"
+#include "base/TextEncoding.h"
 #include "files/ReportFiles.h"
+#include "localisation/Localisation.h"
 #include "report/NXmlParser.h"
-#include "report/TextEncoding.h"
 #include "resources/StringIds.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "app/cli/Commands.h"
 #include "app/cli/TerminalScanProgress.h"
 #include "app/scan/ScanWorker.h"
+#include "base/TextEncoding.h"
 #include "files/ReportFiles.h"
-#include "platform/Machine.h"
-#include "report/TextEncoding.h"
+#include "platform/machine/Machine.h"
 
-int RunScanCommand(const ScanOptions& options, const volatile std::sig_atomic_t& cancel,
-                   std::ostream& out, std::ostream& err) {
+int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, std::ostream& out,
+                   std::ostream& err) {
     std::unique_ptr<Machine> machine;
     if (options.machineFile.empty()) {
         machine = OpenLocalMachine();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <iosfwd>
 #include <string>
 
@@ -16,5 +16,5 @@ inline constexpr int kExitCancelled = 130;
 
 // Scans, saves the report as the Save As command does and prints where. A set `cancel` ends
 // the scan after the running step: nothing is saved and the status is kExitCancelled.
-int RunScanCommand(const ScanOptions& options, const volatile std::sig_atomic_t& cancel,
-                   std::ostream& out, std::ostream& err);
+int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, std::ostream& out,
+                   std::ostream& err);

@@ -5,13 +5,13 @@
 #include "app/cli/CliFiles.h"
 #include "app/cli/CliMessageUi.h"
 #include "app/cli/Commands.h"
-#include "app/localisation/Localisation.h"
+#include "base/TextEncoding.h"
 #include "files/CSendDlg.h"
 #include "files/ReportFiles.h"
 #include "files/SendToSupport.h"
+#include "localisation/Localisation.h"
 #include "platform/mail/MailConfig.h"
 #include "platform/mail/MailSystem.h"
-#include "report/TextEncoding.h"
 #include "resources/StringIds.h"
 
 namespace {

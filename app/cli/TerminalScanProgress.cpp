@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <ostream>
 
-#include "app/localisation/Localisation.h"
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
+#include "localisation/Localisation.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int kBarWidth = 30;
 }  // namespace
 
 TerminalScanProgress::TerminalScanProgress(std::ostream& stream, bool bar,
-                                           const volatile std::sig_atomic_t& cancelFlag)
+                                           const std::atomic<bool>& cancelFlag)
     : out(stream), showBar(bar), cancel(cancelFlag) {}
 
 void TerminalScanProgress::SetProgressRange(int rangeLow, int rangeHigh) {

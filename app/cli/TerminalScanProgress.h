@@ -1,6 +1,6 @@
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <iosfwd>
 #include <string>
 
@@ -11,7 +11,7 @@
 // Cancel button.
 class TerminalScanProgress : public ScanProgress {
 public:
-    TerminalScanProgress(std::ostream& out, bool showBar, const volatile std::sig_atomic_t& cancel);
+    TerminalScanProgress(std::ostream& out, bool showBar, const std::atomic<bool>& cancel);
 
     void SetProgressRange(int low, int high) override;
     void SetProgressText(unsigned textId) override;
@@ -27,7 +27,7 @@ private:
 
     std::ostream& out;
     bool showBar;
-    const volatile std::sig_atomic_t& cancel;
+    const std::atomic<bool>& cancel;
     int low = 0;
     int high = 100;
     int position = 0;

@@ -1,26 +1,25 @@
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
-#include <csignal>
+#include <atomic>
 #include <cstdlib>
+#include <exception>
+#include <functional>
 #include <iostream>
+#include <vector>
 
 #include "app/cli/CheckUpdatesCommand.h"
 #include "app/cli/Commands.h"
 #include "app/cli/HtmlCommand.h"
 #include "app/cli/ScanCommand.h"
 #include "app/cli/SendCommand.h"
-#include "app/localisation/Localisation.h"
-#include "platform/mail/CurlMailSystem.h"
+#include "localisation/Localisation.h"
+#include "platform/curl/CurlMailSystem.h"
+#include "platform/terminal/Terminal.h"
 
 namespace {
 
 // Set by Ctrl-C; the scan treats it as the Cancel button.
-volatile std::sig_atomic_t cancelRequested = 0;
-
-extern "C" void RequestCancel(int) {
-    cancelRequested = 1;
-}
+std::atomic<bool> cancelRequested{false};
 
 void AddTextOutputOptions(CLI::App* command, TextOutputOptions& options, const char* fileHelp) {
     command->add_option("FILE", options.file, fileHelp)->required();
@@ -29,9 +28,115 @@ void AddTextOutputOptions(CLI::App* command, TextOutputOptions& options, const c
                       "write UTF-16LE, byte for byte as the program holds the text");
 }
 
-}  // namespace
+// What the commands are given on the command line.
+struct Arguments {
+    TextOutputOptions text;
+    std::string file;
+    std::string path;
+    std::string output;
+    ScanOptions scan;
+    bool quiet = false;
+    std::string server;
+    SendOptions send;
+    std::string profile;
+    CLI::Option* profileOption = nullptr;
+};
 
-int main(int argc, char** argv) {
+// One command of the program: its name and help, its options, and what it runs.
+struct Command {
+    const char* name;
+    const char* help;
+    std::function<void(CLI::App*, Arguments&)> addOptions;
+    std::function<int(Arguments&)> run;
+};
+
+const std::vector<Command>& CommandTable() {
+    static const std::vector<Command> commands = {
+        {"xml", "Read a report (.qvr, or text in UTF-16 or UTF-8) and write its text back",
+         [](CLI::App* command, Arguments& a) {
+             AddTextOutputOptions(command, a.text, "report file or report text");
+         },
+         [](Arguments& a) { return RunXmlCommand(a.text, std::cout, std::cerr); }},
+        {"get", "Print the value a path names, such as _/Machine/DateTime",
+         [](CLI::App* command, Arguments& a) {
+             command->add_option("FILE", a.file, "report file or report text")->required();
+             command->add_option("PATH", a.path, "slash-separated path")->required();
+         },
+         [](Arguments& a) { return RunGetCommand(a.file, a.path, std::cout, std::cerr); }},
+        {"decrypt", "Open a .qvr report file and write its report text",
+         [](CLI::App* command, Arguments& a) {
+             AddTextOutputOptions(command, a.text, "report file (.qvr)");
+         },
+         [](Arguments& a) { return RunDecryptCommand(a.text, std::cout, std::cerr); }},
+        {"encrypt", "Store a report text as a .qvr report file",
+         [](CLI::App* command, Arguments& a) {
+             command->add_option("FILE", a.file, "report text (UTF-16 or UTF-8)")->required();
+             command->add_option("--output,-o", a.output, "the .qvr file to write")->required();
+         },
+         [](Arguments& a) { return RunEncryptCommand(a.file, a.output, std::cerr); }},
+        {"scan", "Scan this machine (or a snapshot of one) into a report file and say where",
+         [](CLI::App* command, Arguments& a) {
+             command->add_option("--machine", a.scan.machineFile,
+                                 "a machine described in a snapshot file (default: "
+                                 "$QUORVANE_MACHINE, else this machine)");
+             command->add_option("--output,-o", a.scan.output,
+                                 "the .qvr file (default: a new file in the Reports folder)");
+             command->add_option("--xml", a.scan.xmlOutput,
+                                 "also write the report text here (UTF-8)");
+             command->add_flag("--quiet,-q", a.quiet, "no progress bar");
+         },
+         [](Arguments& a) {
+             if (a.scan.machineFile.empty()) {
+                 if (const char* snapshot = std::getenv("QUORVANE_MACHINE");
+                     snapshot && *snapshot) {
+                     a.scan.machineFile = snapshot;
+                 }
+             }
+             a.scan.showProgress = !a.quiet && terminal::ErrorIsTerminal();
+             terminal::CatchInterrupt(cancelRequested);
+             return RunScanCommand(a.scan, cancelRequested, std::cout, std::cerr);
+         }},
+        {"check-updates",
+         "Ask the update server whether a newer release exists; exit status 0 for an answer, 1 "
+         "when there was none",
+         [](CLI::App* command, Arguments& a) {
+             command->add_option("--server", a.server,
+                                 "another update server, http://HOST[:PORT] (staging, tests)");
+         },
+         [](Arguments& a) { return RunCheckUpdatesCommand(a.server, std::cout, std::cerr); }},
+        {"send",
+         "Send a report to the support desk as the Send button does; exit status 0 when sent, "
+         "1 when not",
+         [](CLI::App* command, Arguments& a) {
+             command->add_option("FILE", a.send.file, "report file or report text")->required();
+             command->add_option("--name", a.send.name, "contact name");
+             command->add_option("--email", a.send.email, "contact e-mail address");
+             command->add_option("--ticket", a.send.ticket, "support ticket number");
+             command->add_option("--phone", a.send.phone, "phone number");
+             command->add_option("--comment", a.send.comment, "comment");
+             a.profileOption = command->add_option(
+                 "--profile", a.profile, "mail profile (default: the first in alphabetical order)");
+         },
+         [](Arguments& a) {
+             if (a.profileOption->count() > 0) {
+                 a.send.profile = a.profile;
+             }
+             CurlMailSystem mail;
+             return RunSendCommand(a.send, mail, std::cout, std::cerr);
+         }},
+        {"html",
+         "Write the report view as a folder any browser opens (index.html), in the UI language "
+         "or --lang",
+         [](CLI::App* command, Arguments& a) {
+             command->add_option("FILE", a.file, "report file or report text")->required();
+             command->add_option("--output,-o", a.output, "the folder to write")->required();
+         },
+         [](Arguments& a) { return RunHtmlCommand(a.file, a.output, std::cout, std::cerr); }},
+    };
+    return commands;
+}
+
+int Run(int argc, char** argv) {
     ChooseUiLanguage();
 
     CLI::App app{"Quorvane support report, for terminals and scripts"};
@@ -42,75 +147,14 @@ int main(int argc, char** argv) {
                    "2052 Chinese (Simplified), 3082 Spanish")
         ->check(CLI::IsMember({1033, 1031, 1036, 1041, 2052, 3082}));
 
-    TextOutputOptions xmlOptions;
-    CLI::App* xml = app.add_subcommand(
-        "xml", "Read a report (.qvr, or text in UTF-16 or UTF-8) and write its text back");
-    AddTextOutputOptions(xml, xmlOptions, "report file or report text");
-
-    std::string getFile;
-    std::string getPath;
-    CLI::App* get =
-        app.add_subcommand("get", "Print the value a path names, such as _/Machine/DateTime");
-    get->add_option("FILE", getFile, "report file or report text")->required();
-    get->add_option("PATH", getPath, "slash-separated path")->required();
-
-    TextOutputOptions decryptOptions;
-    CLI::App* decrypt =
-        app.add_subcommand("decrypt", "Open a .qvr report file and write its report text");
-    AddTextOutputOptions(decrypt, decryptOptions, "report file (.qvr)");
-
-    std::string encryptFile;
-    std::string encryptOutput;
-    CLI::App* encrypt = app.add_subcommand("encrypt", "Store a report text as a .qvr report file");
-    encrypt->add_option("FILE", encryptFile, "report text (UTF-16 or UTF-8)")->required();
-    encrypt->add_option("--output,-o", encryptOutput, "the .qvr file to write")->required();
-
-    ScanOptions scanOptions;
-    bool quiet = false;
-    CLI::App* scan = app.add_subcommand(
-        "scan", "Scan this machine (or a snapshot of one) into a report file and say where");
-    scan->add_option("--machine", scanOptions.machineFile,
-                     "a machine described in a snapshot file (default: $QUORVANE_MACHINE, "
-                     "else this machine)");
-    scan->add_option("--output,-o", scanOptions.output,
-                     "the .qvr file (default: a new file in the Reports folder)");
-    scan->add_option("--xml", scanOptions.xmlOutput, "also write the report text here (UTF-8)");
-    scan->add_flag("--quiet,-q", quiet, "no progress bar");
-
-    std::string updateServer;
-    CLI::App* checkUpdates =
-        app.add_subcommand("check-updates",
-                           "Ask the update server whether a newer release exists; exit status 0 "
-                           "for an answer, 1 when there was none");
-    checkUpdates->add_option("--server", updateServer,
-                             "another update server, http://HOST[:PORT] (staging, tests)");
-
-    SendOptions sendOptions;
-    std::string sendProfile;
-    CLI::App* send = app.add_subcommand(
-        "send",
-        "Send a report to the support desk as the Send button does; exit status 0 when "
-        "sent, 1 when not");
-    send->add_option("FILE", sendOptions.file, "report file or report text")->required();
-    send->add_option("--name", sendOptions.name, "contact name");
-    send->add_option("--email", sendOptions.email, "contact e-mail address");
-    send->add_option("--ticket", sendOptions.ticket, "support ticket number");
-    send->add_option("--phone", sendOptions.phone, "phone number");
-    send->add_option("--comment", sendOptions.comment, "comment");
-    CLI::Option* profileOption = send->add_option(
-        "--profile", sendProfile, "mail profile (default: the first in alphabetical order)");
-
-    std::string htmlFile;
-    std::string htmlFolder;
-    CLI::App* html = app.add_subcommand(
-        "html", "Write the report view as a folder any browser opens (index.html), in the UI "
-                "language or --lang");
-    html->add_option("FILE", htmlFile, "report file or report text")->required();
-    html->add_option("--output,-o", htmlFolder, "the folder to write")->required();
-
-    // --lang may stand before or after the subcommand.
-    for (CLI::App* command : {xml, get, decrypt, encrypt, scan, checkUpdates, send, html}) {
-        command->fallthrough();
+    Arguments arguments;
+    std::vector<CLI::App*> subcommands;
+    for (const Command& command : CommandTable()) {
+        CLI::App* subcommand = app.add_subcommand(command.name, command.help);
+        command.addOptions(subcommand, arguments);
+        // --lang may stand before or after the subcommand.
+        subcommand->fallthrough();
+        subcommands.push_back(subcommand);
     }
 
     try {
@@ -124,41 +168,25 @@ int main(int argc, char** argv) {
     if (language != 0) {
         OverrideUiLanguage(static_cast<std::uint16_t>(language));
     }
+    for (std::size_t i = 0; i < subcommands.size(); ++i) {
+        if (subcommands[i]->parsed()) {
+            return CommandTable()[i].run(arguments);
+        }
+    }
+    return kExitBadInput;
+}
 
-    if (xml->parsed()) {
-        return RunXmlCommand(xmlOptions, std::cout, std::cerr);
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing the commands do is meant to throw; should something still, say so in one line
+    // rather than end with an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "quorvane-cli: unexpected failure: " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "quorvane-cli: unexpected failure\n";
     }
-    if (get->parsed()) {
-        return RunGetCommand(getFile, getPath, std::cout, std::cerr);
-    }
-    if (scan->parsed()) {
-        if (scanOptions.machineFile.empty()) {
-            if (const char* snapshot = std::getenv("QUORVANE_MACHINE"); snapshot && *snapshot) {
-                scanOptions.machineFile = snapshot;
-            }
-        }
-        scanOptions.showProgress = !quiet && isatty(STDERR_FILENO);
-        struct sigaction action {};
-        action.sa_handler = RequestCancel;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
-        return RunScanCommand(scanOptions, cancelRequested, std::cout, std::cerr);
-    }
-    if (checkUpdates->parsed()) {
-        return RunCheckUpdatesCommand(updateServer, std::cout, std::cerr);
-    }
-    if (send->parsed()) {
-        if (profileOption->count() > 0) {
-            sendOptions.profile = sendProfile;
-        }
-        CurlMailSystem mail;
-        return RunSendCommand(sendOptions, mail, std::cout, std::cerr);
-    }
-    if (html->parsed()) {
-        return RunHtmlCommand(htmlFile, htmlFolder, std::cout, std::cerr);
-    }
-    if (decrypt->parsed()) {
-        return RunDecryptCommand(decryptOptions, std::cout, std::cerr);
-    }
-    return RunEncryptCommand(encryptFile, encryptOutput, std::cerr);
+    return kExitBadInput;
 }

@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "app/localisation/Localisation.h"
-#include "app/localisation/ReportTime.h"
 #include "app/scan/ScanProgress.h"
+#include "base/TextEncoding.h"
 #include "collect/ReportHeader.h"
 #include "collect/ReportVocabulary.h"
 #include "collect/WMIReport.h"
-#include "platform/Machine.h"
+#include "localisation/Localisation.h"
+#include "localisation/ReportTime.h"
+#include "platform/machine/Machine.h"
 #include "products/RegistryApplications.h"
-#include "report/TextEncoding.h"
 #include "report/Xml_Maker_StraightThrough.h"
 #include "resources/StringIds.h"
 

@@ -25,8 +25,8 @@ inline constexpr std::uint32_t kVerifyContext = 0xF0000000;  // CRYPT_VERIFYCONT
 inline constexpr std::uint32_t kKeyExchange = 1;  // AT_KEYEXCHANGE
 inline constexpr std::uint32_t kSignature = 2;    // AT_SIGNATURE
 
-// The folder that holds the user's key containers: $XDG_DATA_HOME/quorvane/keys, else
-// ~/.local/share/quorvane/keys.
+// The folder that holds the user's key containers: quorvane/keys in the user's data folder;
+// empty when the user has none.
 std::string KeyContainerFolder();
 
 class Context;

@@ -11,7 +11,7 @@
 template <typename Facts>
 struct PropertyDeclaration {
     const char16_t* name;
-    CIMTYPE type;
+    win::CIMTYPE type;
     Variant (*fill)(const Facts& facts);
 };
 

@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "platform/Machine.h"
 #include "platform/linux/LinuxDevices.h"
 #include "platform/linux/PackageRegistry.h"
 #include "platform/linux/SystemFiles.h"
 #include "platform/linux/wmi/ClassLoaders.h"
+#include "platform/machine/Machine.h"
 #include "platform/system/ComputerName.h"
 
 namespace {

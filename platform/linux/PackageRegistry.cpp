@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/TextEncoding.h"
 #include "platform/linux/parsers/DpkgStatusParser.h"
-#include "report/TextEncoding.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ std::optional<std::u16string> InstallDate(const SystemFiles& files, const DpkgPa
 void SetString(MemoryRegistry& registry, const std::u16string& key, std::u16string_view name,
                std::string_view value) {
     if (!value.empty()) {
-        registry.SetValue(RegistryRoot::LocalMachine, key, name, REG_SZ,
+        registry.SetValue(RegistryRoot::LocalMachine, key, name, win::REG_SZ,
                           MemoryRegistry::StringData(ToText(value)));
     }
 }
@@ -92,12 +92,12 @@ void AddPackageKey(MemoryRegistry& registry, const SystemFiles& files, const Dpk
     SetString(registry, key, u"DisplayVersion", package.version);
     SetString(registry, key, u"Publisher", package.maintainer);
     if (package.installedSizeKiB) {
-        registry.SetValue(RegistryRoot::LocalMachine, key, u"EstimatedSize", REG_DWORD,
+        registry.SetValue(RegistryRoot::LocalMachine, key, u"EstimatedSize", win::REG_DWORD,
                           MemoryRegistry::DwordData(*package.installedSizeKiB));
     }
     SetString(registry, key, u"URLInfoAbout", package.homepage);
     if (std::optional<std::u16string> date = InstallDate(files, package)) {
-        registry.SetValue(RegistryRoot::LocalMachine, key, u"InstallDate", REG_SZ,
+        registry.SetValue(RegistryRoot::LocalMachine, key, u"InstallDate", win::REG_SZ,
                           MemoryRegistry::StringData(*date));
     }
 }

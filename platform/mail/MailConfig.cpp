@@ -1,11 +1,10 @@
 #include "platform/mail/MailConfig.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include "report/TextTrim.h"
+#include "base/FileAccess.h"
+#include "base/TextTrim.h"
+#include "platform/shell/KnownFolders.h"
 
 namespace {
 
@@ -27,10 +26,8 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
            EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
+// The settings file is a few lines; anything larger is not one.
+constexpr std::uintmax_t kMailConfigLimit = 1024 * 1024;
 
 }  // namespace
 
@@ -111,15 +108,8 @@ MailConfig ParseMailConfig(std::string_view text) {
 }
 
 std::string MailConfigPath() {
-    std::string configHome = EnvironmentValue("XDG_CONFIG_HOME");
-    if (configHome.empty()) {
-        std::string home = EnvironmentValue("HOME");
-        if (home.empty()) {
-            return {};
-        }
-        configHome = home + "/.config";
-    }
-    return configHome + "/quorvane/mail.ini";
+    std::optional<std::string> folder = shell::UserConfigFolder();
+    return folder ? *folder + "/quorvane/mail.ini" : std::string();
 }
 
 MailConfig ReadMailConfig() {
@@ -127,11 +117,7 @@ MailConfig ReadMailConfig() {
     if (path.empty()) {
         return {};
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return {};
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseMailConfig(text.str());
+    std::error_code error;  // no file: no settings
+    std::optional<std::string> text = file_access::ReadFileBounded(path, kMailConfigLimit, error);
+    return text ? ParseMailConfig(*text) : MailConfig{};
 }

@@ -37,8 +37,7 @@ struct MailConfig {
 // without a name is left out.
 MailConfig ParseMailConfig(std::string_view text);
 
-// $XDG_CONFIG_HOME/quorvane/mail.ini, else ~/.config/quorvane/mail.ini; empty when neither
-// variable is set.
+// quorvane/mail.ini in the user's configuration folder; empty when the user has none.
 std::string MailConfigPath();
 
 // The settings file's content; empty settings when there is no file.

@@ -96,7 +96,7 @@ void AppendNul(std::vector<std::uint8_t>& data) {
 struct MemoryRegistry::KeyNode {
     struct StoredValue {
         std::u16string name;
-        std::uint32_t type = REG_NONE;
+        std::uint32_t type = win::REG_NONE;
         std::vector<std::uint8_t> data;
     };
 
@@ -197,22 +197,22 @@ public:
               std::uint32_t keyAccess)
         : owner(registry), root(keyRoot), node(keyNode), access(keyAccess) {}
 
-    static LSTATUS Open(MemoryRegistry& registry, RegistryRoot root, KeyNode* node,
-                        std::uint32_t access, std::unique_ptr<RegistryKey>& key) {
+    static win::LSTATUS Open(MemoryRegistry& registry, RegistryRoot root, KeyNode* node,
+                             std::uint32_t access, std::unique_ptr<RegistryKey>& key) {
         key.reset();
         if (!node) {
-            return ERROR_FILE_NOT_FOUND;
+            return win::ERROR_FILE_NOT_FOUND;
         }
         if (node->denied) {
-            return ERROR_ACCESS_DENIED;
+            return win::ERROR_ACCESS_DENIED;
         }
         key = std::make_unique<OpenedKey>(registry, root, *node, access);
-        return ERROR_SUCCESS;
+        return win::ERROR_SUCCESS;
     }
 
-    LSTATUS QueryInfo(RegistryKeyInfo& info) override {
-        if (!(access & KEY_QUERY_VALUE)) {
-            return ERROR_ACCESS_DENIED;
+    win::LSTATUS QueryInfo(RegistryKeyInfo& info) override {
+        if (!(access & win::KEY_QUERY_VALUE)) {
+            return win::ERROR_ACCESS_DENIED;
         }
         info = RegistryKeyInfo{};
         info.subKeys = static_cast<std::uint32_t>(node.children.size());
@@ -227,84 +227,85 @@ public:
             info.maxValueDataLength =
                 std::max(info.maxValueDataLength, static_cast<std::uint32_t>(value.data.size()));
         }
-        return ERROR_SUCCESS;
+        return win::ERROR_SUCCESS;
     }
 
-    LSTATUS EnumKey(std::uint32_t index, std::u16string& name, std::uint32_t capacity) override {
+    win::LSTATUS EnumKey(std::uint32_t index, std::u16string& name,
+                         std::uint32_t capacity) override {
         name.clear();
-        if (!(access & KEY_ENUMERATE_SUB_KEYS)) {
-            return ERROR_ACCESS_DENIED;
+        if (!(access & win::KEY_ENUMERATE_SUB_KEYS)) {
+            return win::ERROR_ACCESS_DENIED;
         }
         if (index >= node.children.size()) {
-            return ERROR_NO_MORE_ITEMS;
+            return win::ERROR_NO_MORE_ITEMS;
         }
         const std::u16string& childName = node.children[index]->name;
         if (childName.size() >= capacity) {
-            return ERROR_MORE_DATA;
+            return win::ERROR_MORE_DATA;
         }
         name = childName;
-        return ERROR_SUCCESS;
+        return win::ERROR_SUCCESS;
     }
 
-    LSTATUS EnumValue(std::uint32_t index, std::u16string& name, std::uint32_t capacity,
-                      std::uint32_t& type, std::vector<std::uint8_t>& data,
-                      std::uint32_t dataCapacity) override {
+    win::LSTATUS EnumValue(std::uint32_t index, std::u16string& name, std::uint32_t capacity,
+                           std::uint32_t& type, std::vector<std::uint8_t>& data,
+                           std::uint32_t dataCapacity) override {
         name.clear();
         data.clear();
-        if (!(access & KEY_QUERY_VALUE)) {
-            return ERROR_ACCESS_DENIED;
+        if (!(access & win::KEY_QUERY_VALUE)) {
+            return win::ERROR_ACCESS_DENIED;
         }
         if (index >= node.values.size()) {
-            return ERROR_NO_MORE_ITEMS;
+            return win::ERROR_NO_MORE_ITEMS;
         }
         const KeyNode::StoredValue& value = node.values[index];
         if (value.name.size() >= capacity) {
-            return ERROR_MORE_DATA;
+            return win::ERROR_MORE_DATA;
         }
         name = value.name;
         type = value.type;
         if (value.data.size() > dataCapacity) {
-            return ERROR_MORE_DATA;
+            return win::ERROR_MORE_DATA;
         }
         data = value.data;
-        return ERROR_SUCCESS;
+        return win::ERROR_SUCCESS;
     }
 
-    LSTATUS QueryValue(std::u16string_view name, std::uint32_t& type,
-                       std::vector<std::uint8_t>& data, std::uint32_t dataCapacity) override {
+    win::LSTATUS QueryValue(std::u16string_view name, std::uint32_t& type,
+                            std::vector<std::uint8_t>& data, std::uint32_t dataCapacity) override {
         data.clear();
-        if (!(access & KEY_QUERY_VALUE)) {
-            return ERROR_ACCESS_DENIED;
+        if (!(access & win::KEY_QUERY_VALUE)) {
+            return win::ERROR_ACCESS_DENIED;
         }
         const KeyNode::StoredValue* value = node.FindValue(name);
         if (!value) {
-            return ERROR_FILE_NOT_FOUND;
+            return win::ERROR_FILE_NOT_FOUND;
         }
         type = value->type;
         if (value->data.size() > dataCapacity) {
-            return ERROR_MORE_DATA;
+            return win::ERROR_MORE_DATA;
         }
         data = value->data;
-        return ERROR_SUCCESS;
+        return win::ERROR_SUCCESS;
     }
 
-    LSTATUS QueryValueSize(std::u16string_view name, std::uint32_t& size) override {
-        if (!(access & KEY_QUERY_VALUE)) {
-            return ERROR_ACCESS_DENIED;
+    win::LSTATUS QueryValueSize(std::u16string_view name, std::uint32_t& size) override {
+        if (!(access & win::KEY_QUERY_VALUE)) {
+            return win::ERROR_ACCESS_DENIED;
         }
         const KeyNode::StoredValue* value = node.FindValue(name);
         if (!value) {
-            return ERROR_FILE_NOT_FOUND;
+            return win::ERROR_FILE_NOT_FOUND;
         }
         size = static_cast<std::uint32_t>(value->data.size());
-        return ERROR_SUCCESS;
+        return win::ERROR_SUCCESS;
     }
 
-    LSTATUS OpenSubKey(std::u16string_view path, std::uint32_t subKeyAccess,
-                       std::unique_ptr<RegistryKey>& key) override {
+    win::LSTATUS OpenSubKey(std::u16string_view path, std::uint32_t subKeyAccess,
+                            std::unique_ptr<RegistryKey>& key) override {
         // The 32-bit view moves whole paths, so a subkey asked for in it is looked up by its
         // full path; everything else is found from here directly.
-        if ((subKeyAccess & KEY_WOW64_32KEY) && root == RegistryRoot::LocalMachine) {
+        if ((subKeyAccess & win::KEY_WOW64_32KEY) && root == RegistryRoot::LocalMachine) {
             std::u16string fullPath = node.FullPath();
             if (!path.empty()) {
                 fullPath += u'\\';
@@ -355,14 +356,14 @@ void MemoryRegistry::DenyAccess(RegistryRoot root, std::u16string_view path) {
     }
 }
 
-LSTATUS MemoryRegistry::OpenKey(RegistryRoot root, std::u16string_view path, std::uint32_t access,
-                                std::unique_ptr<RegistryKey>& key) {
+win::LSTATUS MemoryRegistry::OpenKey(RegistryRoot root, std::u16string_view path,
+                                     std::uint32_t access, std::unique_ptr<RegistryKey>& key) {
     key.reset();
     if (root != RegistryRoot::LocalMachine && root != RegistryRoot::ClassesRoot) {
-        return ERROR_INVALID_HANDLE;
+        return win::ERROR_INVALID_HANDLE;
     }
     std::optional<std::u16string> redirected;
-    if ((access & KEY_WOW64_32KEY) && root == RegistryRoot::LocalMachine) {
+    if ((access & win::KEY_WOW64_32KEY) && root == RegistryRoot::LocalMachine) {
         redirected = RedirectTo32BitView(path);
     }
     return OpenedKey::Open(*this, root, Find(root, redirected ? *redirected : path, false), access,

@@ -26,8 +26,8 @@ public:
     // Keys that refuse to open (ERROR_ACCESS_DENIED), to replay a customer's locked keys.
     void DenyAccess(RegistryRoot root, std::u16string_view path);
 
-    LSTATUS OpenKey(RegistryRoot root, std::u16string_view path, std::uint32_t access,
-                    std::unique_ptr<RegistryKey>& key) override;
+    win::LSTATUS OpenKey(RegistryRoot root, std::u16string_view path, std::uint32_t access,
+                         std::unique_ptr<RegistryKey>& key) override;
 
     // Raw data helpers: a string with its terminating NUL (UTF-16LE), a DWORD, a multi-string.
     static std::vector<std::uint8_t> StringData(std::u16string_view text);

@@ -1,12 +1,10 @@
 #include "platform/settings/Settings.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include "report/TextTrim.h"
+#include "base/FileAccess.h"
+#include "base/TextTrim.h"
+#include "platform/shell/KnownFolders.h"
 
 namespace settings {
 
@@ -17,15 +15,8 @@ std::string EnvironmentValue(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-std::string ProgramFolder() {
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) {
-        return {};
-    }
-    std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/'));
-}
+// A settings file is a few lines; anything larger is not one.
+constexpr std::uintmax_t kSettingsFileLimit = 1024 * 1024;
 
 }  // namespace
 
@@ -54,29 +45,27 @@ std::vector<std::string> SettingFiles() {
     if (std::string named = EnvironmentValue("QUORVANE_CONFIG"); !named.empty()) {
         files.push_back(named);
     }
-    std::string configHome = EnvironmentValue("XDG_CONFIG_HOME");
-    if (configHome.empty() && !EnvironmentValue("HOME").empty()) {
-        configHome = EnvironmentValue("HOME") + "/.config";
+    if (std::optional<std::string> folder = shell::UserConfigFolder()) {
+        files.push_back(*folder + "/quorvane/quorvane.conf");
     }
-    if (!configHome.empty()) {
-        files.push_back(configHome + "/quorvane/quorvane.conf");
+    if (std::optional<std::string> folder = shell::SystemConfigFolder()) {
+        files.push_back(*folder + "/quorvane/quorvane.conf");
     }
-    files.push_back("/etc/quorvane/quorvane.conf");
-    if (std::string folder = ProgramFolder(); !folder.empty()) {
-        files.push_back(folder + "/quorvane.conf");
+    if (std::optional<std::string> folder = shell::ProgramFolder()) {
+        files.push_back(*folder + "/quorvane.conf");
     }
     return files;
 }
 
 std::optional<std::string> ReadSetting(std::string_view name) {
     for (const std::string& path : SettingFiles()) {
-        std::ifstream file(path);
-        if (!file) {
+        std::error_code error;  // a file that cannot be read sets nothing
+        std::optional<std::string> text =
+            file_access::ReadFileBounded(path, kSettingsFileLimit, error);
+        if (!text) {
             continue;
         }
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (std::optional<std::string> value = SettingFromText(text.str(), name)) {
+        if (std::optional<std::string> value = SettingFromText(*text, name)) {
             return value;
         }
     }

@@ -7,8 +7,8 @@
 
 // The program's settings: "Name = value" lines in setting files. The first file that sets a
 // name decides its value; files are read in this order: the file named by QUORVANE_CONFIG,
-// $XDG_CONFIG_HOME/quorvane/quorvane.conf (else ~/.config/...), /etc/quorvane/quorvane.conf, and
-// the quorvane.conf installed next to the program.
+// quorvane/quorvane.conf in the user's configuration folder, then in the machine's, and the
+// quorvane.conf installed next to the program.
 namespace settings {
 
 std::optional<std::string> ReadSetting(std::string_view name);

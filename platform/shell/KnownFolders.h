@@ -2,17 +2,23 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
+// The folders the system keeps for the user and for the program. Nothing when there is none.
 namespace shell {
 
-// The user's documents folder: XDG_DOCUMENTS_DIR from the user's user-dirs.dirs, else
-// ~/Documents; created when missing. Nothing when there is no home folder or it cannot be made.
+// The user's documents folder, created when missing.
 std::optional<std::string> DocumentsFolder();
 
-// The documents folder that a user-dirs.dirs text names, with $HOME expanded; nothing when the
-// text does not name one.
-std::optional<std::string> DocumentsFolderFromUserDirs(std::string_view text,
-                                                       const std::string& home);
+// The folder of the user's configuration files (the program's own live in "quorvane" there).
+std::optional<std::string> UserConfigFolder();
+
+// The folder of the user's data files (the program's own live in "quorvane" there).
+std::optional<std::string> UserDataFolder();
+
+// The folder the running program was started from.
+std::optional<std::string> ProgramFolder();
+
+// The folder of the machine-wide configuration files.
+std::optional<std::string> SystemConfigFolder();
 
 }  // namespace shell

@@ -1,6 +1,6 @@
 #include "platform/snapshot/JsonFields.h"
 
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace snapshot {
 

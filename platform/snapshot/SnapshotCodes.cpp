@@ -17,64 +17,64 @@ struct NamedCode {
 };
 
 // The codes support staff meet in customers' logs; any other is written in hex.
-constexpr NamedCode<HRESULT> kHresultNames[] = {
-    {"S_OK", S_OK},
-    {"S_FALSE", S_FALSE},
-    {"E_FAIL", E_FAIL},
-    {"E_OUTOFMEMORY", E_OUTOFMEMORY},
-    {"E_INVALIDARG", E_INVALIDARG},
-    {"E_ACCESSDENIED", MakeHresult(0x80070005)},
-    {"RPC_E_CHANGED_MODE", RPC_E_CHANGED_MODE},
-    {"RPC_E_TOO_LATE", MakeHresult(0x80010119)},
-    {"CO_E_NOTINITIALIZED", MakeHresult(0x800401F0)},
-    {"REGDB_E_CLASSNOTREG", REGDB_E_CLASSNOTREG},
-    {"DISP_E_TYPEMISMATCH", DISP_E_TYPEMISMATCH},
-    {"DISP_E_BADVARTYPE", DISP_E_BADVARTYPE},
-    {"DISP_E_OVERFLOW", DISP_E_OVERFLOW},
-    {"DISP_E_BADINDEX", DISP_E_BADINDEX},
-    {"WBEM_S_FALSE", WBEM_S_FALSE},
-    {"WBEM_S_TIMEDOUT", WBEM_S_TIMEDOUT},
-    {"WBEM_S_NO_MORE_DATA", WBEM_S_NO_MORE_DATA},
-    {"WBEM_E_FAILED", WBEM_E_FAILED},
-    {"WBEM_E_NOT_FOUND", WBEM_E_NOT_FOUND},
-    {"WBEM_E_ACCESS_DENIED", WBEM_E_ACCESS_DENIED},
-    {"WBEM_E_PROVIDER_FAILURE", MakeHresult(0x80041004)},
-    {"WBEM_E_TYPE_MISMATCH", MakeHresult(0x80041005)},
-    {"WBEM_E_OUT_OF_MEMORY", WBEM_E_OUT_OF_MEMORY},
-    {"WBEM_E_INVALID_PARAMETER", WBEM_E_INVALID_PARAMETER},
-    {"WBEM_E_INVALID_NAMESPACE", WBEM_E_INVALID_NAMESPACE},
-    {"WBEM_E_INVALID_CLASS", WBEM_E_INVALID_CLASS},
-    {"WBEM_E_PROVIDER_LOAD_FAILURE", MakeHresult(0x80041013)},
-    {"WBEM_E_INITIALIZATION_FAILURE", MakeHresult(0x80041014)},
-    {"WBEM_E_TRANSPORT_FAILURE", WBEM_E_TRANSPORT_FAILURE},
-    {"WBEM_E_INVALID_QUERY", MakeHresult(0x80041017)},
-    {"WBEM_E_UNEXPECTED", WBEM_E_UNEXPECTED},
-    {"WBEM_E_CALL_CANCELLED", MakeHresult(0x80041032)},
-    {"WBEM_E_SHUTTING_DOWN", MakeHresult(0x80041033)},
-    {"WBEM_E_QUOTA_VIOLATION", MakeHresult(0x8004106C)},
+constexpr NamedCode<win::HRESULT> kHresultNames[] = {
+    {"S_OK", win::S_OK},
+    {"S_FALSE", win::S_FALSE},
+    {"E_FAIL", win::E_FAIL},
+    {"E_OUTOFMEMORY", win::E_OUTOFMEMORY},
+    {"E_INVALIDARG", win::E_INVALIDARG},
+    {"E_ACCESSDENIED", win::MakeHresult(0x80070005)},
+    {"RPC_E_CHANGED_MODE", win::RPC_E_CHANGED_MODE},
+    {"RPC_E_TOO_LATE", win::MakeHresult(0x80010119)},
+    {"CO_E_NOTINITIALIZED", win::MakeHresult(0x800401F0)},
+    {"REGDB_E_CLASSNOTREG", win::REGDB_E_CLASSNOTREG},
+    {"DISP_E_TYPEMISMATCH", win::DISP_E_TYPEMISMATCH},
+    {"DISP_E_BADVARTYPE", win::DISP_E_BADVARTYPE},
+    {"DISP_E_OVERFLOW", win::DISP_E_OVERFLOW},
+    {"DISP_E_BADINDEX", win::DISP_E_BADINDEX},
+    {"WBEM_S_FALSE", win::WBEM_S_FALSE},
+    {"WBEM_S_TIMEDOUT", win::WBEM_S_TIMEDOUT},
+    {"WBEM_S_NO_MORE_DATA", win::WBEM_S_NO_MORE_DATA},
+    {"WBEM_E_FAILED", win::WBEM_E_FAILED},
+    {"WBEM_E_NOT_FOUND", win::WBEM_E_NOT_FOUND},
+    {"WBEM_E_ACCESS_DENIED", win::WBEM_E_ACCESS_DENIED},
+    {"WBEM_E_PROVIDER_FAILURE", win::MakeHresult(0x80041004)},
+    {"WBEM_E_TYPE_MISMATCH", win::MakeHresult(0x80041005)},
+    {"WBEM_E_OUT_OF_MEMORY", win::WBEM_E_OUT_OF_MEMORY},
+    {"WBEM_E_INVALID_PARAMETER", win::WBEM_E_INVALID_PARAMETER},
+    {"WBEM_E_INVALID_NAMESPACE", win::WBEM_E_INVALID_NAMESPACE},
+    {"WBEM_E_INVALID_CLASS", win::WBEM_E_INVALID_CLASS},
+    {"WBEM_E_PROVIDER_LOAD_FAILURE", win::MakeHresult(0x80041013)},
+    {"WBEM_E_INITIALIZATION_FAILURE", win::MakeHresult(0x80041014)},
+    {"WBEM_E_TRANSPORT_FAILURE", win::WBEM_E_TRANSPORT_FAILURE},
+    {"WBEM_E_INVALID_QUERY", win::MakeHresult(0x80041017)},
+    {"WBEM_E_UNEXPECTED", win::WBEM_E_UNEXPECTED},
+    {"WBEM_E_CALL_CANCELLED", win::MakeHresult(0x80041032)},
+    {"WBEM_E_SHUTTING_DOWN", win::MakeHresult(0x80041033)},
+    {"WBEM_E_QUOTA_VIOLATION", win::MakeHresult(0x8004106C)},
 };
 
 constexpr NamedCode<std::uint32_t> kRegistryTypeNames[] = {
-    {"REG_NONE", REG_NONE},
-    {"REG_SZ", REG_SZ},
-    {"REG_EXPAND_SZ", REG_EXPAND_SZ},
-    {"REG_BINARY", REG_BINARY},
-    {"REG_DWORD", REG_DWORD},
-    {"REG_DWORD_LITTLE_ENDIAN", REG_DWORD},
-    {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
+    {"REG_NONE", win::REG_NONE},
+    {"REG_SZ", win::REG_SZ},
+    {"REG_EXPAND_SZ", win::REG_EXPAND_SZ},
+    {"REG_BINARY", win::REG_BINARY},
+    {"REG_DWORD", win::REG_DWORD},
+    {"REG_DWORD_LITTLE_ENDIAN", win::REG_DWORD},
+    {"REG_DWORD_BIG_ENDIAN", win::REG_DWORD_BIG_ENDIAN},
     {"REG_LINK", 6},
-    {"REG_MULTI_SZ", REG_MULTI_SZ},
+    {"REG_MULTI_SZ", win::REG_MULTI_SZ},
     {"REG_RESOURCE_LIST", 8},
     {"REG_FULL_RESOURCE_DESCRIPTOR", 9},
     {"REG_RESOURCE_REQUIREMENTS_LIST", 10},
-    {"REG_QWORD", REG_QWORD},
-    {"REG_QWORD_LITTLE_ENDIAN", REG_QWORD},
+    {"REG_QWORD", win::REG_QWORD},
+    {"REG_QWORD_LITTLE_ENDIAN", win::REG_QWORD},
 };
 
 }  // namespace
 
-std::optional<HRESULT> HresultFromText(std::string_view text) {
-    for (const NamedCode<HRESULT>& entry : kHresultNames) {
+std::optional<win::HRESULT> HresultFromText(std::string_view text) {
+    for (const NamedCode<win::HRESULT>& entry : kHresultNames) {
         if (entry.name == text) {
             return entry.code;
         }
@@ -89,14 +89,15 @@ std::optional<HRESULT> HresultFromText(std::string_view text) {
     if (problem != std::errc() || stop != end) {
         return std::nullopt;
     }
-    return MakeHresult(bits);
+    return win::MakeHresult(bits);
 }
 
-bool ReadHresult(const Json& value, std::string_view path, HRESULT& result, std::string& error) {
+bool ReadHresult(const Json& value, std::string_view path, win::HRESULT& result,
+                 std::string& error) {
     if (!value.is_string()) {
         return Fail(error, path, "expected a result code as a string, e.g. \"0x80041001\"");
     }
-    std::optional<HRESULT> code = HresultFromText(value.get_ref<const std::string&>());
+    std::optional<win::HRESULT> code = HresultFromText(value.get_ref<const std::string&>());
     if (!code) {
         return Fail(error, path,
                     "not a result code: " + value.dump() +

@@ -13,8 +13,9 @@
 namespace snapshot {
 
 // "0x80041001" (up to eight hex digits) or a name such as "WBEM_E_FAILED".
-std::optional<HRESULT> HresultFromText(std::string_view text);
-bool ReadHresult(const Json& value, std::string_view path, HRESULT& result, std::string& error);
+std::optional<win::HRESULT> HresultFromText(std::string_view text);
+bool ReadHresult(const Json& value, std::string_view path, win::HRESULT& result,
+                 std::string& error);
 
 // "REG_SZ" and the other type names, or a number for any type.
 bool ReadRegistryType(const Json& value, std::string_view path, std::uint32_t& type,

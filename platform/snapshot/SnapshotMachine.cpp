@@ -10,13 +10,13 @@
 #include <system_error>
 #include <utility>
 
+#include "base/TextEncoding.h"
 #include "platform/registry/MemoryRegistry.h"
 #include "platform/snapshot/JsonFields.h"
 #include "platform/snapshot/JsonText.h"
 #include "platform/snapshot/SnapshotDevices.h"
 #include "platform/snapshot/SnapshotRegistry.h"
 #include "platform/snapshot/SnapshotWmi.h"
-#include "report/TextEncoding.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Machine.h"
+#include "platform/machine/Machine.h"
 
 // A machine described in a snapshot: the bytes of the JSON file that OpenSnapshotMachine reads
 // (UTF-8, or UTF-16 with a byte-order mark). Null with `error` naming the place in the text

@@ -119,8 +119,8 @@ std::vector<std::uint8_t> LittleEndian(std::uint64_t number, std::size_t size) {
 bool ReadTypedData(std::uint32_t type, const Json& value, std::string_view path,
                    std::vector<std::uint8_t>& bytes, std::string& error) {
     switch (type) {
-        case REG_SZ:
-        case REG_EXPAND_SZ:
+        case win::REG_SZ:
+        case win::REG_EXPAND_SZ:
         case kRegLink: {
             std::u16string text;
             if (!ReadWideText(value, path, text, error)) {
@@ -129,20 +129,20 @@ bool ReadTypedData(std::uint32_t type, const Json& value, std::string_view path,
             bytes = MemoryRegistry::StringData(text);
             return true;
         }
-        case REG_DWORD:
-        case REG_DWORD_BIG_ENDIAN: {
+        case win::REG_DWORD:
+        case win::REG_DWORD_BIG_ENDIAN: {
             std::uint64_t number = 0;
             if (!ReadUnsigned(value, path, std::numeric_limits<std::uint32_t>::max(), number,
                               error)) {
                 return false;
             }
             bytes = MemoryRegistry::DwordData(static_cast<std::uint32_t>(number));
-            if (type == REG_DWORD_BIG_ENDIAN) {
+            if (type == win::REG_DWORD_BIG_ENDIAN) {
                 bytes = {bytes[3], bytes[2], bytes[1], bytes[0]};
             }
             return true;
         }
-        case REG_QWORD: {
+        case win::REG_QWORD: {
             std::uint64_t number = 0;
             if (!ReadUnsigned(value, path, std::numeric_limits<std::uint64_t>::max(), number,
                               error)) {
@@ -151,7 +151,7 @@ bool ReadTypedData(std::uint32_t type, const Json& value, std::string_view path,
             bytes = LittleEndian(number, 8);
             return true;
         }
-        case REG_MULTI_SZ: {
+        case win::REG_MULTI_SZ: {
             if (!CheckArray(value, path, error)) {
                 return false;
             }
@@ -182,7 +182,7 @@ bool ReadValue(const Json& value, std::string_view path, RegistryRoot root,
         return false;
     }
     const Json* typeField = RequireField(value, path, "type", error);
-    std::uint32_t type = REG_NONE;
+    std::uint32_t type = win::REG_NONE;
     if (!typeField || !ReadRegistryType(*typeField, MemberPath(path, "type"), type, error)) {
         return false;
     }

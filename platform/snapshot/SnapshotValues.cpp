@@ -13,25 +13,26 @@ enum class ValueForm { Text, Boolean, Integer, UnsignedDecimal, SignedDecimal };
 
 struct CimKind {
     std::string_view name;
-    CIMTYPE cimType;
-    VARTYPE vartype;
+    win::CIMTYPE cimType;
+    win::VARTYPE vartype;
     ValueForm form;
     std::int64_t minimum = 0;
     std::int64_t maximum = 0;
 };
 
 constexpr CimKind kCimKinds[] = {
-    {"string", CIM_STRING, VT_BSTR, ValueForm::Text},
-    {"datetime", CIM_DATETIME, VT_BSTR, ValueForm::Text},
-    {"boolean", CIM_BOOLEAN, VT_BOOL, ValueForm::Boolean},
-    {"uint8", CIM_UINT8, VT_UI1, ValueForm::Integer, 0, 255},
-    {"sint16", CIM_SINT16, VT_I2, ValueForm::Integer, -32768, 32767},
-    {"uint16", CIM_UINT16, VT_I4, ValueForm::Integer, 0, 65535},
-    {"sint32", CIM_SINT32, VT_I4, ValueForm::Integer, std::numeric_limits<std::int32_t>::min(),
-     std::numeric_limits<std::int32_t>::max()},
-    {"uint32", CIM_UINT32, VT_I4, ValueForm::Integer, 0, std::numeric_limits<std::uint32_t>::max()},
-    {"uint64", CIM_UINT64, VT_BSTR, ValueForm::UnsignedDecimal},
-    {"sint64", CIM_SINT64, VT_BSTR, ValueForm::SignedDecimal},
+    {"string", win::CIM_STRING, win::VT_BSTR, ValueForm::Text},
+    {"datetime", win::CIM_DATETIME, win::VT_BSTR, ValueForm::Text},
+    {"boolean", win::CIM_BOOLEAN, win::VT_BOOL, ValueForm::Boolean},
+    {"uint8", win::CIM_UINT8, win::VT_UI1, ValueForm::Integer, 0, 255},
+    {"sint16", win::CIM_SINT16, win::VT_I2, ValueForm::Integer, -32768, 32767},
+    {"uint16", win::CIM_UINT16, win::VT_I4, ValueForm::Integer, 0, 65535},
+    {"sint32", win::CIM_SINT32, win::VT_I4, ValueForm::Integer,
+     std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()},
+    {"uint32", win::CIM_UINT32, win::VT_I4, ValueForm::Integer, 0,
+     std::numeric_limits<std::uint32_t>::max()},
+    {"uint64", win::CIM_UINT64, win::VT_BSTR, ValueForm::UnsignedDecimal},
+    {"sint64", win::CIM_SINT64, win::VT_BSTR, ValueForm::SignedDecimal},
 };
 
 constexpr std::string_view kArraySuffix = "[]";
@@ -117,9 +118,9 @@ bool ReadScalar(const CimKind& kind, const Json& value, std::string_view path, V
             if (!ReadInteger(value, path, kind.minimum, kind.maximum, number, error)) {
                 return false;
             }
-            if (kind.vartype == VT_UI1) {
+            if (kind.vartype == win::VT_UI1) {
                 variant = Variant::UI1(static_cast<std::uint8_t>(number));
-            } else if (kind.vartype == VT_I2) {
+            } else if (kind.vartype == win::VT_I2) {
                 variant = Variant::I2(static_cast<std::int16_t>(number));
             } else {
                 // uint32 travels in a signed 32-bit integer, so values above 2^31 turn negative
@@ -267,7 +268,7 @@ bool ReadWmiProperty(const Json& value, std::string_view path, WmiProperty& prop
         return Fail(error, typePath,
                     "unknown CIM type " + type->dump() + " (known: " + KnownTypeNames() + ")");
     }
-    property.type = isArray ? (kind->cimType | CIM_FLAG_ARRAY) : kind->cimType;
+    property.type = isArray ? (kind->cimType | win::CIM_FLAG_ARRAY) : kind->cimType;
 
     // A raw value type without data: what the scan meets when a value cannot be converted.
     if (const Json* vartype = FindField(value, "vartype")) {
@@ -278,7 +279,7 @@ bool ReadWmiProperty(const Json& value, std::string_view path, WmiProperty& prop
         if (FindField(value, "value")) {
             return Fail(error, MemberPath(path, "value"), "a property with a vartype has no value");
         }
-        property.value = Variant::OfType(static_cast<VARTYPE>(vartype->get<std::uint64_t>()));
+        property.value = Variant::OfType(static_cast<win::VARTYPE>(vartype->get<std::uint64_t>()));
         return true;
     }
     const Json* data = RequireField(value, path, "value", error);

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/TextCompare.h"
 #include "platform/snapshot/SnapshotCodes.h"
 #include "platform/snapshot/SnapshotValues.h"
 #include "platform/wmi/MemoryWbem.h"
-#include "report/TextCompare.h"
 
 namespace snapshot {
 
@@ -45,21 +45,21 @@ bool ReadCount(const Json& object, std::string_view path, std::string_view name,
     return true;
 }
 
-bool ReadCode(const Json& object, std::string_view path, std::string_view name, HRESULT& code,
+bool ReadCode(const Json& object, std::string_view path, std::string_view name, win::HRESULT& code,
               std::string& error) {
     const Json* field = FindField(object, name);
     return !field || ReadHresult(*field, MemberPath(path, name), code, error);
 }
 
 // An enumeration step that answers S_OK hands over nothing, which no caller can take.
-bool CheckNotOk(HRESULT code, std::string_view path, std::string& error) {
-    return code != S_OK ||
+bool CheckNotOk(win::HRESULT code, std::string_view path, std::string& error) {
+    return code != win::S_OK ||
            Fail(error, path, "S_OK here would hand over nothing; give the code it stops with");
 }
 
 // A step that reports success without its result would leave the caller holding nothing.
-bool CheckFailureOrOk(HRESULT code, std::string_view path, std::string& error) {
-    return code == S_OK || Failed(code) ||
+bool CheckFailureOrOk(win::HRESULT code, std::string_view path, std::string& error) {
+    return code == win::S_OK || win::Failed(code) ||
            Fail(error, path, "expected S_OK or a failure code (0x8...)");
 }
 
@@ -69,7 +69,7 @@ bool ReadConnection(const Json& value, std::string_view path, ComFailures& failu
         return false;
     }
     if (const Json* initialize = FindField(value, "initialize")) {
-        HRESULT code = S_OK;
+        win::HRESULT code = win::S_OK;
         if (!ReadHresult(*initialize, MemberPath(path, "initialize"), code, error)) {
             return false;
         }
@@ -153,7 +153,7 @@ bool ReadQueryFailure(const Json& value, std::string_view path, WmiClass& wmiCla
     if (!code || !ReadHresult(*code, codePath, wmiClass.queryResult, error)) {
         return false;
     }
-    if (!Failed(wmiClass.queryResult)) {
+    if (!win::Failed(wmiClass.queryResult)) {
         return Fail(error, codePath, "a failing query needs a failure code (0x8...)");
     }
     if (const Json* description = FindField(value, "description"); IsGiven(description)) {

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <mutex>
 
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 bool TraceEnabled() {
     static const bool enabled = [] {

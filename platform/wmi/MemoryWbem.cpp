@@ -1,5 +1,5 @@
 #include "platform/wmi/MemoryWbem.h"
-#include "report/TextCompare.h"
+#include "base/TextCompare.h"
 
 #include <algorithm>
 
@@ -11,47 +11,47 @@ class MemoryClassObject : public WbemClassObject {
 public:
     explicit MemoryClassObject(WmiInstance instanceData) : instance(std::move(instanceData)) {}
 
-    HRESULT Get(std::u16string_view name, Variant& value, CIMTYPE* type) override {
+    win::HRESULT Get(std::u16string_view name, Variant& value, win::CIMTYPE* type) override {
         for (const std::u16string& failing : instance.failingGets) {
             if (EqualsIgnoringAsciiCase(failing, name))
-                return WBEM_E_FAILED;
+                return win::WBEM_E_FAILED;
         }
         for (const WmiProperty& property : instance.properties) {
             if (EqualsIgnoringAsciiCase(property.name, name)) {
                 value = property.value;
                 if (type)
                     *type = property.type;
-                return S_OK;
+                return win::S_OK;
             }
         }
-        return WBEM_E_NOT_FOUND;
+        return win::WBEM_E_NOT_FOUND;
     }
 
-    HRESULT BeginEnumeration(std::int32_t /*flags*/) override {
-        if (instance.beginEnumerationResult != S_OK)
+    win::HRESULT BeginEnumeration(std::int32_t /*flags*/) override {
+        if (instance.beginEnumerationResult != win::S_OK)
             return instance.beginEnumerationResult;
         if (enumerating)
-            return WBEM_E_UNEXPECTED;
+            return win::WBEM_E_UNEXPECTED;
         enumerating = true;
         position = 0;
-        return S_OK;
+        return win::S_OK;
     }
 
-    HRESULT Next(std::u16string& name, Variant& value, CIMTYPE& type) override {
+    win::HRESULT Next(std::u16string& name, Variant& value, win::CIMTYPE& type) override {
         if (!enumerating)
-            return WBEM_E_UNEXPECTED;
+            return win::WBEM_E_UNEXPECTED;
         if (instance.nextFailsAt && *instance.nextFailsAt == position)
             return instance.nextFailure;
         if (position >= instance.properties.size())
-            return WBEM_S_NO_MORE_DATA;
+            return win::WBEM_S_NO_MORE_DATA;
         const WmiProperty& property = instance.properties[position++];
         name = property.name;
         value = property.value;
         type = property.type;
-        return S_OK;
+        return win::S_OK;
     }
 
-    HRESULT EndEnumeration() override {
+    win::HRESULT EndEnumeration() override {
         enumerating = false;
         return instance.endEnumerationResult;
     }
@@ -66,14 +66,14 @@ class MemoryEnumerator : public WbemEnumerator {
 public:
     explicit MemoryEnumerator(WmiClass classData) : wmiClass(std::move(classData)) {}
 
-    HRESULT Next(std::int32_t /*timeoutMilliseconds*/,
-                 std::unique_ptr<WbemClassObject>& instance) override {
+    win::HRESULT Next(std::int32_t /*timeoutMilliseconds*/,
+                      std::unique_ptr<WbemClassObject>& instance) override {
         if (wmiClass.stopAfter && delivered >= *wmiClass.stopAfter)
             return wmiClass.stopResult;
         if (delivered >= wmiClass.instances.size())
-            return WBEM_S_FALSE;
+            return win::WBEM_S_FALSE;
         instance = std::make_unique<MemoryClassObject>(std::move(wmiClass.instances[delivered++]));
-        return S_OK;
+        return win::S_OK;
     }
 
 private:
@@ -86,19 +86,19 @@ public:
     explicit MemoryServices(std::shared_ptr<WmiClassSource> classSource)
         : source(std::move(classSource)) {}
 
-    HRESULT CreateInstanceEnum(std::u16string_view className, std::int32_t /*flags*/,
-                               std::unique_ptr<WbemEnumerator>& enumerator,
-                               std::optional<std::u16string>& errorDescription) override {
+    win::HRESULT CreateInstanceEnum(std::u16string_view className, std::int32_t /*flags*/,
+                                    std::unique_ptr<WbemEnumerator>& enumerator,
+                                    std::optional<std::u16string>& errorDescription) override {
         errorDescription.reset();
         std::optional<WmiClass> wmiClass = source->LoadClass(className);
         if (!wmiClass)
-            return WBEM_E_INVALID_CLASS;
-        if (wmiClass->queryResult != S_OK) {
+            return win::WBEM_E_INVALID_CLASS;
+        if (wmiClass->queryResult != win::S_OK) {
             errorDescription = wmiClass->queryFailureDescription;
             return wmiClass->queryResult;
         }
         enumerator = std::make_unique<MemoryEnumerator>(std::move(*wmiClass));
-        return S_OK;
+        return win::S_OK;
     }
 
 private:
@@ -107,22 +107,22 @@ private:
 
 class MemoryLocator : public WbemLocator {
 public:
-    MemoryLocator(std::shared_ptr<WmiClassSource> classSource, HRESULT connect)
+    MemoryLocator(std::shared_ptr<WmiClassSource> classSource, win::HRESULT connect)
         : source(std::move(classSource)), connectResult(connect) {}
 
-    HRESULT ConnectServer(std::u16string_view namespacePath,
-                          std::unique_ptr<WbemServices>& services) override {
-        if (connectResult != S_OK)
+    win::HRESULT ConnectServer(std::u16string_view namespacePath,
+                               std::unique_ptr<WbemServices>& services) override {
+        if (connectResult != win::S_OK)
             return connectResult;
         if (!EqualsIgnoringAsciiCase(namespacePath, kNamespace))
-            return WBEM_E_INVALID_NAMESPACE;
+            return win::WBEM_E_INVALID_NAMESPACE;
         services = std::make_unique<MemoryServices>(source);
-        return S_OK;
+        return win::S_OK;
     }
 
 private:
     std::shared_ptr<WmiClassSource> source;
-    HRESULT connectResult;
+    win::HRESULT connectResult;
 };
 
 class MemoryComRuntime : public ComRuntime {
@@ -130,19 +130,19 @@ public:
     MemoryComRuntime(std::shared_ptr<WmiClassSource> classSource, ComFailures comFailures)
         : source(std::move(classSource)), failures(comFailures) {}
 
-    HRESULT InitializeMultithreaded() override {
+    win::HRESULT InitializeMultithreaded() override {
         if (failures.initialize)
             return *failures.initialize;
-        return joined++ == 0 ? S_OK : S_FALSE;
+        return joined++ == 0 ? win::S_OK : win::S_FALSE;
     }
 
-    HRESULT InitializeSecurity() override { return failures.security; }
+    win::HRESULT InitializeSecurity() override { return failures.security; }
 
-    HRESULT CreateLocator(std::unique_ptr<WbemLocator>& locator) override {
-        if (failures.locator != S_OK)
+    win::HRESULT CreateLocator(std::unique_ptr<WbemLocator>& locator) override {
+        if (failures.locator != win::S_OK)
             return failures.locator;
         locator = std::make_unique<MemoryLocator>(source, failures.connect);
-        return S_OK;
+        return win::S_OK;
     }
 
     void Uninitialize() override {

@@ -15,17 +15,17 @@
 
 struct WmiProperty {
     std::u16string name;
-    CIMTYPE type = CIM_STRING;
+    win::CIMTYPE type = win::CIM_STRING;
     Variant value;
 };
 
 struct WmiInstance {
     std::vector<WmiProperty> properties;  // in the order they are enumerated
-    HRESULT beginEnumerationResult = S_OK;
+    win::HRESULT beginEnumerationResult = win::S_OK;
     // The property enumeration fails with `nextFailure` when it reaches this position.
     std::optional<std::size_t> nextFailsAt;
-    HRESULT nextFailure = WBEM_E_FAILED;
-    HRESULT endEnumerationResult = S_OK;
+    win::HRESULT nextFailure = win::WBEM_E_FAILED;
+    win::HRESULT endEnumerationResult = win::S_OK;
     // Properties whose Get fails (they are still enumerated).
     std::vector<std::u16string> failingGets;
 };
@@ -33,11 +33,11 @@ struct WmiInstance {
 struct WmiClass {
     std::vector<WmiInstance> instances;
     // CreateInstanceEnum fails with this code (and, if given, this description).
-    HRESULT queryResult = S_OK;
+    win::HRESULT queryResult = win::S_OK;
     std::optional<std::u16string> queryFailureDescription;
     // After this many instances the enumerator answers `stopResult` instead of the next one.
     std::optional<std::size_t> stopAfter;
-    HRESULT stopResult = WBEM_S_TIMEDOUT;
+    win::HRESULT stopResult = win::WBEM_S_TIMEDOUT;
 };
 
 // Gives the classes by name, on demand; nothing for a class it does not know.
@@ -49,10 +49,10 @@ public:
 
 // Results the connection steps give instead of succeeding.
 struct ComFailures {
-    std::optional<HRESULT> initialize;  // InitializeMultithreaded (e.g. RPC_E_CHANGED_MODE)
-    HRESULT security = S_OK;
-    HRESULT locator = S_OK;
-    HRESULT connect = S_OK;
+    std::optional<win::HRESULT> initialize;  // InitializeMultithreaded (e.g. RPC_E_CHANGED_MODE)
+    win::HRESULT security = win::S_OK;
+    win::HRESULT locator = win::S_OK;
+    win::HRESULT connect = win::S_OK;
 };
 
 // A component runtime whose locator connects to the one namespace "root\CimV2" over `source`.

@@ -11,12 +11,12 @@ struct LanguageWords {
 
 // The words of the program's six languages; any other language gets the English ones.
 constexpr LanguageWords kBooleanWords[] = {
-    {0x09, {u"True", u"False"}},                    // English
-    {0x07, {u"Wahr", u"Falsch"}},                   // German
-    {0x0C, {u"Vrai", u"Faux"}},                     // French
-    {0x11, {u"\u771f", u"\u507d"}},                 // Japanese
-    {0x04, {u"\u771f", u"\u5047"}},                 // Chinese
-    {0x0A, {u"Verdadero", u"Falso"}},               // Spanish
+    {0x09, {u"True", u"False"}},       // English
+    {0x07, {u"Wahr", u"Falsch"}},      // German
+    {0x0C, {u"Vrai", u"Faux"}},        // French
+    {0x11, {u"\u771f", u"\u507d"}},    // Japanese
+    {0x04, {u"\u771f", u"\u5047"}},    // Chinese
+    {0x0A, {u"Verdadero", u"Falso"}},  // Spanish
 };
 
 std::u16string Decimal(std::int64_t value) {
@@ -26,80 +26,80 @@ std::u16string Decimal(std::int64_t value) {
 
 }  // namespace
 
-SafeArray::SafeArray(VARTYPE type, std::vector<Bound> arrayBounds, std::vector<Variant> items)
+SafeArray::SafeArray(win::VARTYPE type, std::vector<Bound> arrayBounds, std::vector<Variant> items)
     : elementType(type), bounds(std::move(arrayBounds)), elements(std::move(items)) {}
 
-HRESULT SafeArray::GetLBound(unsigned dimension, std::int32_t& lowerBound) const {
+win::HRESULT SafeArray::GetLBound(unsigned dimension, std::int32_t& lowerBound) const {
     if (dimension < 1 || dimension > bounds.size()) {
-        return DISP_E_BADINDEX;
+        return win::DISP_E_BADINDEX;
     }
     lowerBound = bounds[dimension - 1].lowerBound;
-    return S_OK;
+    return win::S_OK;
 }
 
-HRESULT SafeArray::GetUBound(unsigned dimension, std::int32_t& upperBound) const {
+win::HRESULT SafeArray::GetUBound(unsigned dimension, std::int32_t& upperBound) const {
     if (dimension < 1 || dimension > bounds.size()) {
-        return DISP_E_BADINDEX;
+        return win::DISP_E_BADINDEX;
     }
     const Bound& bound = bounds[dimension - 1];
     upperBound = bound.lowerBound + static_cast<std::int32_t>(bound.count) - 1;
-    return S_OK;
+    return win::S_OK;
 }
 
 Variant Variant::Null() {
     Variant value;
-    value.type = VT_NULL;
+    value.type = win::VT_NULL;
     return value;
 }
 
 Variant Variant::I2(std::int16_t number) {
     Variant value;
-    value.type = VT_I2;
+    value.type = win::VT_I2;
     value.integer = number;
     return value;
 }
 
 Variant Variant::I4(std::int32_t number) {
     Variant value;
-    value.type = VT_I4;
+    value.type = win::VT_I4;
     value.integer = number;
     return value;
 }
 
 Variant Variant::UI1(std::uint8_t number) {
     Variant value;
-    value.type = VT_UI1;
+    value.type = win::VT_UI1;
     value.integer = number;
     return value;
 }
 
 Variant Variant::Bool(bool flag) {
     Variant value;
-    value.type = VT_BOOL;
+    value.type = win::VT_BOOL;
     value.integer = flag ? -1 : 0;
     return value;
 }
 
 Variant Variant::Bstr(std::u16string string) {
     Variant value;
-    value.type = VT_BSTR;
+    value.type = win::VT_BSTR;
     value.text = std::move(string);
     return value;
 }
 
-Variant Variant::Array(VARTYPE elementType, std::vector<Variant> elements) {
+Variant Variant::Array(win::VARTYPE elementType, std::vector<Variant> elements) {
     auto count = static_cast<std::uint32_t>(elements.size());
     return Array(SafeArray(elementType, {{count, 0}}, std::move(elements)));
 }
 
 Variant Variant::Array(SafeArray safeArray) {
     Variant value;
-    value.type = static_cast<VARTYPE>(VT_ARRAY | safeArray.GetVartype());
+    value.type = static_cast<win::VARTYPE>(win::VT_ARRAY | safeArray.GetVartype());
     value.array = std::make_shared<const SafeArray>(std::move(safeArray));
     return value;
 }
 
-Variant Variant::OfType(VARTYPE valueType) {
+Variant Variant::OfType(win::VARTYPE valueType) {
     Variant value;
     value.type = valueType;
     return value;
@@ -125,37 +125,36 @@ const std::vector<std::u16string_view>& AllTrueWords() {
     return words;
 }
 
-HRESULT VariantChangeType(Variant& destination, const Variant& source, std::uint16_t flags,
-                          VARTYPE targetType, std::uint16_t userLanguage) {
-    if (targetType != VT_BSTR) {
-        return DISP_E_TYPEMISMATCH;
+win::HRESULT VariantChangeType(Variant& destination, const Variant& source, std::uint16_t flags,
+                               win::VARTYPE targetType, std::uint16_t userLanguage) {
+    if (targetType != win::VT_BSTR) {
+        return win::DISP_E_TYPEMISMATCH;
     }
-    if (source.IsArray() || source.vt() == VT_NULL) {
-        return DISP_E_TYPEMISMATCH;
+    if (source.IsArray() || source.vt() == win::VT_NULL) {
+        return win::DISP_E_TYPEMISMATCH;
     }
     switch (source.vt()) {
-        case VT_EMPTY:
+        case win::VT_EMPTY:
             destination = Variant::Bstr(u"");
-            return S_OK;
-        case VT_BSTR:
+            return win::S_OK;
+        case win::VT_BSTR:
             destination = Variant::Bstr(source.Text());
-            return S_OK;
-        case VT_I2:
-        case VT_I4:
-        case VT_UI1:
+            return win::S_OK;
+        case win::VT_I2:
+        case win::VT_I4:
+        case win::VT_UI1:
             destination = Variant::Bstr(Decimal(source.Integer()));
-            return S_OK;
-        case VT_BOOL:
-            if (flags & VARIANT_LOCALBOOL) {
+            return win::S_OK;
+        case win::VT_BOOL:
+            if (flags & win::VARIANT_LOCALBOOL) {
                 BooleanWords words = BooleanWordsForLanguage(userLanguage);
-                destination =
-                    Variant::Bstr(std::u16string(source.BoolValue() ? words.trueWord
-                                                                    : words.falseWord));
+                destination = Variant::Bstr(
+                    std::u16string(source.BoolValue() ? words.trueWord : words.falseWord));
             } else {
                 destination = Variant::Bstr(source.BoolValue() ? u"-1" : u"0");
             }
-            return S_OK;
+            return win::S_OK;
         default:
-            return DISP_E_BADVARTYPE;
+            return win::DISP_E_BADVARTYPE;
     }
 }

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <sstream>
 
-#include "report/TextEncoding.h"
-#include "report/TextTrim.h"
+#include "base/TextEncoding.h"
+#include "base/TextTrim.h"
 
 namespace {
 

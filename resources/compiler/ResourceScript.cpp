@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "resources/StringBlock.h"
 #include "resources/compiler/LabelledText.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/Localisation.h"
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
+#include "localisation/Localisation.h"
 #include "resources/StringIds.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/cli/Commands.h"
-#include "app/localisation/MessageUi.h"
 #include "files/ReportFiles.h"
+#include "localisation/MessageUi.h"
 #include "report/NXmlParser.h"
 
 namespace {
@@ -62,7 +62,7 @@ protected:
         ScanOptions options{machine, path, "", false};
         out.str("");
         err.str("");
-        volatile std::sig_atomic_t cancel = cancelled ? 1 : 0;
+        std::atomic<bool> cancel{cancelled};
         int status = RunScanCommand(options, cancel, out, err);
         if (status == kExitOk) {
             ReportFiles files(report);

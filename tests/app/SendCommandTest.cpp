@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/cli/Commands.h"
-#include "app/localisation/Localisation.h"
+#include "base/TextEncoding.h"
 #include "files/ReportFiles.h"
-#include "platform/mail/CurlMailSystem.h"
+#include "localisation/Localisation.h"
+#include "platform/curl/CurlMailSystem.h"
 #include "report/NXmlParser.h"
 #include "report/Node.h"
-#include "report/TextEncoding.h"
 #include "tests/platform/mail/MailTestHome.h"
 #include "tests/platform/mail/SmtpTestServer.h"
 

@@ -14,7 +14,8 @@ class FixedClasses : public WmiClassSource {
 public:
     std::optional<WmiClass> LoadClass(std::u16string_view className) override {
         auto found = classes.find(std::u16string(className));
-        if (found == classes.end()) return std::nullopt;
+        if (found == classes.end())
+            return std::nullopt;
         return found->second;
     }
     std::map<std::u16string, WmiClass> classes;
@@ -25,15 +26,15 @@ class CountingRuntime : public ComRuntime {
 public:
     CountingRuntime(std::shared_ptr<WmiClassSource> source, ComFailures failures)
         : inner(MakeMemoryComRuntime(std::move(source), failures)) {}
-    HRESULT InitializeMultithreaded() override {
+    win::HRESULT InitializeMultithreaded() override {
         ++initializeCalls;
         return inner->InitializeMultithreaded();
     }
-    HRESULT InitializeSecurity() override {
+    win::HRESULT InitializeSecurity() override {
         ++securityCalls;
         return inner->InitializeSecurity();
     }
-    HRESULT CreateLocator(std::unique_ptr<WbemLocator>& locator) override {
+    win::HRESULT CreateLocator(std::unique_ptr<WbemLocator>& locator) override {
         return inner->CreateLocator(locator);
     }
     void Uninitialize() override {
@@ -53,11 +54,11 @@ class RecordingProvider : public WMIInfoProvider {
 public:
     using WMIInfoProvider::WMIInfoProvider;
     std::vector<std::string> messages;
-    std::vector<std::pair<std::string, HRESULT>> errors;
+    std::vector<std::pair<std::string, win::HRESULT>> errors;
 
 protected:
     void OnStatusMessage(const std::string& text) override { messages.push_back(text); }
-    void OnErrorMessage(const std::string& text, HRESULT result) override {
+    void OnErrorMessage(const std::string& text, win::HRESULT result) override {
         errors.emplace_back(text, result);
     }
 };
@@ -72,16 +73,41 @@ TEST(WMIInfoProvider, ConnectionSteps) {
         const char* error;
     } cases[] = {
         {"all well", {}, true, 1, 0, nullptr},
-        {"other apartment", {RPC_E_CHANGED_MODE, S_OK, S_OK, S_OK}, true, 0, 0, nullptr},
-        {"runtime fails", {E_FAIL, S_OK, S_OK, S_OK}, false, 0, 0,
+        {"other apartment",
+         {win::RPC_E_CHANGED_MODE, win::S_OK, win::S_OK, win::S_OK},
+         true,
+         0,
+         0,
+         nullptr},
+        {"runtime fails",
+         {win::E_FAIL, win::S_OK, win::S_OK, win::S_OK},
+         false,
+         0,
+         0,
          "InitializeWMI(): Failed to initialize COM library."},
-        {"security fails", {std::nullopt, E_FAIL, S_OK, S_OK}, false, 1, 1,
+        {"security fails",
+         {std::nullopt, win::E_FAIL, win::S_OK, win::S_OK},
+         false,
+         1,
+         1,
          "InitializeWMI(): Failed to CoInitializeSecurity."},
-        {"no locator", {std::nullopt, S_OK, REGDB_E_CLASSNOTREG, S_OK}, false, 1, 1,
+        {"no locator",
+         {std::nullopt, win::S_OK, win::REGDB_E_CLASSNOTREG, win::S_OK},
+         false,
+         1,
+         1,
          "InitializeWMI(): Failed to create IWbemLocator object."},
-        {"no locator, other apartment", {RPC_E_CHANGED_MODE, S_OK, REGDB_E_CLASSNOTREG, S_OK},
-         false, 0, 0, "InitializeWMI(): Failed to create IWbemLocator object."},
-        {"connect fails", {std::nullopt, S_OK, S_OK, WBEM_E_ACCESS_DENIED}, false, 1, 1,
+        {"no locator, other apartment",
+         {win::RPC_E_CHANGED_MODE, win::S_OK, win::REGDB_E_CLASSNOTREG, win::S_OK},
+         false,
+         0,
+         0,
+         "InitializeWMI(): Failed to create IWbemLocator object."},
+        {"connect fails",
+         {std::nullopt, win::S_OK, win::S_OK, win::WBEM_E_ACCESS_DENIED},
+         false,
+         1,
+         1,
          "InitializeWMI(): Could not connect to root\\CimV2 namespace"},
     };
     for (const auto& [what, failures, connects, securityCalls, uninitializeCalls, error] : cases) {
@@ -106,7 +132,7 @@ TEST(WMIInfoProvider, ConnectionSteps) {
 TEST(WMIInfoProvider, InstanceQueries) {
     auto classes = std::make_shared<FixedClasses>();
     WmiInstance one;
-    one.properties.push_back({u"Name", CIM_STRING, Variant::Bstr(u"x")});
+    one.properties.push_back({u"Name", win::CIM_STRING, Variant::Bstr(u"x")});
     classes->classes[u"Win32_Bus"].instances = {one, one, one};
     classes->classes[u"Win32_FloppyDrive"];
     WmiClass& slow = classes->classes[u"Win32_Process"];
@@ -115,9 +141,9 @@ TEST(WMIInfoProvider, InstanceQueries) {
     WmiClass& broken = classes->classes[u"Win32_BIOS"];
     broken.stopAfter = 1;
     broken.instances = {one, one};
-    broken.stopResult = WBEM_E_TRANSPORT_FAILURE;
+    broken.stopResult = win::WBEM_E_TRANSPORT_FAILURE;
     WmiClass& described = classes->classes[u"Win32_BaseBoard"];
-    described.queryResult = WBEM_E_ACCESS_DENIED;
+    described.queryResult = win::WBEM_E_ACCESS_DENIED;
     described.queryFailureDescription = u"Access denied";
 
     CountingRuntime runtime(classes, {});

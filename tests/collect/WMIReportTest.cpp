@@ -19,7 +19,8 @@ class FixedClasses : public WmiClassSource {
 public:
     std::optional<WmiClass> LoadClass(std::u16string_view className) override {
         auto found = classes.find(std::u16string(className));
-        if (found == classes.end()) return std::nullopt;
+        if (found == classes.end())
+            return std::nullopt;
         return found->second;
     }
     std::map<std::u16string, WmiClass> classes;
@@ -35,7 +36,7 @@ public:
     bool available = true;
 };
 
-WmiProperty Property(const char16_t* name, Variant value, CIMTYPE type = CIM_STRING) {
+WmiProperty Property(const char16_t* name, Variant value, win::CIMTYPE type = win::CIM_STRING) {
     return WmiProperty{name, type, std::move(value)};
 }
 
@@ -60,9 +61,11 @@ protected:
         std::u16string text = writer.WriteDocument();
         std::size_t start = text.find(u"<Class");
         std::size_t end = text.find(u"</Class>");
-        if (start == std::u16string::npos) return {};
+        if (start == std::u16string::npos)
+            return {};
         std::size_t bodyStart = text.find(u'\n', start) + 1;
-        if (end == std::u16string::npos || bodyStart > end) return u"";  // self-closing: empty
+        if (end == std::u16string::npos || bodyStart > end)
+            return u"";  // self-closing: empty
         return text.substr(bodyStart, end - bodyStart);
     }
 
@@ -86,35 +89,36 @@ TEST_F(WMIReportTest, ScalarsArraysAndMultiValues) {
     classes->classes[u"Win32_OperatingSystem"].instances.push_back(Instance({
         Property(u"Name", Variant::Bstr(u"Microsoft Windows 10 Pro|C:\\WINDOWS|\\Device\\Hd0")),
         Property(u"Caption", Variant::Bstr(u"")),
-        Property(u"InstallDate", Variant::Null(), CIM_DATETIME),
-        Property(u"Primary", Variant::Bool(true), CIM_BOOLEAN),
-        Property(u"Codes", Variant::Array(VT_I4, {Variant::I4(7), Variant::I4(-1)}),
-                 CIM_UINT32 | CIM_FLAG_ARRAY),
-        Property(u"Bytes", Variant::Array(VT_UI1, {Variant::UI1(1)}), CIM_UINT8 | CIM_FLAG_ARRAY),
-        Property(u"Grid", Variant::Array(SafeArray(VT_I4, {{2, 0}, {2, 0}}, twoByTwo)),
-                 CIM_UINT32 | CIM_FLAG_ARRAY),
-        Property(u"Roles", Variant::Array(VT_BSTR, {Variant::Bstr(u"a|b"), Variant::Bstr(u"c")}),
-                 CIM_STRING | CIM_FLAG_ARRAY),
-        Property(u"Count", Variant::I2(-5), CIM_SINT16),
+        Property(u"InstallDate", Variant::Null(), win::CIM_DATETIME),
+        Property(u"Primary", Variant::Bool(true), win::CIM_BOOLEAN),
+        Property(u"Codes", Variant::Array(win::VT_I4, {Variant::I4(7), Variant::I4(-1)}),
+                 win::CIM_UINT32 | win::CIM_FLAG_ARRAY),
+        Property(u"Bytes", Variant::Array(win::VT_UI1, {Variant::UI1(1)}),
+                 win::CIM_UINT8 | win::CIM_FLAG_ARRAY),
+        Property(u"Grid", Variant::Array(SafeArray(win::VT_I4, {{2, 0}, {2, 0}}, twoByTwo)),
+                 win::CIM_UINT32 | win::CIM_FLAG_ARRAY),
+        Property(u"Roles",
+                 Variant::Array(win::VT_BSTR, {Variant::Bstr(u"a|b"), Variant::Bstr(u"c")}),
+                 win::CIM_STRING | win::CIM_FLAG_ARRAY),
+        Property(u"Count", Variant::I2(-5), win::CIM_SINT16),
         Property(u"Lead", Variant::Bstr(u"|x")),
     }));
-    EXPECT_EQ(Section(u"Win32_OperatingSystem"),
-              u"\t\t<pseudo_Asset Name=\"Microsoft Windows 10 Pro|C:\\WINDOWS|\\Device\\Hd0\">\r\n" +
-                  Lines({u"<Name Type=\"Array\">",
-                         u"\t<Item Value=\"Microsoft Windows 10 Pro\"/>",
-                         u"\t<Item Value=\"C:\\WINDOWS\"/>", u"\t<Item Value=\"\\Device\\Hd0\"/>",
-                         u"</Name>", u"<Caption Value=\"(N/A)\"/>", u"<Primary Value=\"True\"/>",
-                         u"<Codes Type=\"Array\">", u"\t<Item Value=\"7\"/>",
-                         u"\t<Item Value=\"-1\"/>", u"</Codes>", u"<Roles Type=\"Array\">",
-                         u"\t<Item Value=\"a\"/>", u"\t<Item Value=\"b\"/>",
-                         u"\t<Item Value=\"c\"/>", u"</Roles>", u"<Count Value=\"-5\"/>",
-                         u"<Lead Value=\"|x\"/>"}) +
-                  u"\t\t</pseudo_Asset>\r\n\t");
+    EXPECT_EQ(
+        Section(u"Win32_OperatingSystem"),
+        u"\t\t<pseudo_Asset Name=\"Microsoft Windows 10 Pro|C:\\WINDOWS|\\Device\\Hd0\">\r\n" +
+            Lines({u"<Name Type=\"Array\">", u"\t<Item Value=\"Microsoft Windows 10 Pro\"/>",
+                   u"\t<Item Value=\"C:\\WINDOWS\"/>", u"\t<Item Value=\"\\Device\\Hd0\"/>",
+                   u"</Name>", u"<Caption Value=\"(N/A)\"/>", u"<Primary Value=\"True\"/>",
+                   u"<Codes Type=\"Array\">", u"\t<Item Value=\"7\"/>", u"\t<Item Value=\"-1\"/>",
+                   u"</Codes>", u"<Roles Type=\"Array\">", u"\t<Item Value=\"a\"/>",
+                   u"\t<Item Value=\"b\"/>", u"\t<Item Value=\"c\"/>", u"</Roles>",
+                   u"<Count Value=\"-5\"/>", u"<Lead Value=\"|x\"/>"}) +
+            u"\t\t</pseudo_Asset>\r\n\t");
 }
 
 TEST_F(WMIReportTest, BooleansInTheUsersLanguageAndMissingName) {
     classes->classes[u"Win32_ComputerSystem"].instances.push_back(
-        Instance({Property(u"PartOfDomain", Variant::Bool(false), CIM_BOOLEAN)}));
+        Instance({Property(u"PartOfDomain", Variant::Bool(false), win::CIM_BOOLEAN)}));
     EXPECT_EQ(Section(u"Win32_ComputerSystem", kGerman),
               u"\t\t<pseudo_Asset Name=\"Can&apos;t get a value for string value for "
               u"&apos;Name&apos;\">\r\n" +
@@ -143,7 +147,8 @@ TEST_F(WMIReportTest, MonitorsGetTheirPowerStatus) {
     auto runtime = MakeMemoryComRuntime(classes);
     WMIReport report(*runtime, monitors, kEnglish);
     for (const auto& [pnpDeviceId, status] : cases) {
-        EXPECT_EQ(report.GetMonitorPowerStatus(pnpDeviceId), status) << static_cast<int>(pnpDeviceId[14]);
+        EXPECT_EQ(report.GetMonitorPowerStatus(pnpDeviceId), status)
+            << static_cast<int>(pnpDeviceId[14]);
     }
     monitors.available = false;
     EXPECT_EQ(report.GetMonitorPowerStatus(u"DISPLAY\\ABC0001\\card0-DP-1"), u"4");
@@ -154,13 +159,13 @@ TEST_F(WMIReportTest, MonitorRecordsPlacePowerStatusAndDropAvailability) {
     WmiClass& monitor = classes->classes[u"Win32_DesktopMonitor"];
     monitor.instances.push_back(Instance({
         Property(u"Name", Variant::Bstr(u"First")),
-        Property(u"Availability", Variant::I4(3), CIM_UINT16),
+        Property(u"Availability", Variant::I4(3), win::CIM_UINT16),
         Property(u"PNPDeviceID", Variant::Bstr(u"DISPLAY\\ABC0001\\card0-DP-1")),
-        Property(u"ScreenWidth", Variant::I4(1920), CIM_UINT32),
+        Property(u"ScreenWidth", Variant::I4(1920), win::CIM_UINT32),
     }));
     monitor.instances.push_back(Instance({
         Property(u"Name", Variant::Bstr(u"Second")),
-        Property(u"Availability", Variant::I4(3), CIM_UINT16),
+        Property(u"Availability", Variant::I4(3), win::CIM_UINT16),
     }));
     EXPECT_EQ(Section(u"Win32_DesktopMonitor"),
               u"\t\t<pseudo_Asset Name=\"First\">\r\n" +
@@ -174,13 +179,13 @@ TEST_F(WMIReportTest, MonitorRecordsPlacePowerStatusAndDropAvailability) {
 
 TEST_F(WMIReportTest, FailuresBecomeErrorElementsInPlace) {
     WmiInstance beginFails = Instance({Property(u"Name", Variant::Bstr(u"b"))});
-    beginFails.beginEnumerationResult = WBEM_E_UNEXPECTED;
+    beginFails.beginEnumerationResult = win::WBEM_E_UNEXPECTED;
     WmiInstance nextFails =
         Instance({Property(u"Name", Variant::Bstr(u"n")), Property(u"A", Variant::I4(1))});
     nextFails.nextFailsAt = 1;
-    nextFails.nextFailure = WBEM_E_TRANSPORT_FAILURE;
+    nextFails.nextFailure = win::WBEM_E_TRANSPORT_FAILURE;
     WmiInstance endFails = Instance({Property(u"Name", Variant::Bstr(u"e"))});
-    endFails.endEnumerationResult = WBEM_E_FAILED;
+    endFails.endEnumerationResult = win::WBEM_E_FAILED;
     classes->classes[u"Win32_Bus"].instances = {beginFails, nextFails, endFails};
 
     std::u16string section = Section(u"Win32_Bus");
@@ -204,7 +209,7 @@ TEST_F(WMIReportTest, FailuresBecomeErrorElementsInPlace) {
 
 TEST_F(WMIReportTest, FailedQueriesAndConversions) {
     WmiClass& failing = classes->classes[u"Win32_BIOS"];
-    failing.queryResult = WBEM_E_ACCESS_DENIED;
+    failing.queryResult = win::WBEM_E_ACCESS_DENIED;
     WmiClass& timedOut = classes->classes[u"Win32_Process"];
     for (const char16_t* name : {u"a", u"b", u"c"}) {
         timedOut.instances.push_back(Instance({Property(u"Name", Variant::Bstr(name))}));
@@ -232,8 +237,8 @@ TEST_F(WMIReportTest, FailedQueriesAndConversions) {
 }
 
 TEST_F(WMIReportTest, WithoutConnectionEachClassSaysSo) {
-    auto runtime = MakeMemoryComRuntime(classes, ComFailures{std::nullopt, S_OK, S_OK,
-                                                             WBEM_E_INVALID_NAMESPACE});
+    auto runtime = MakeMemoryComRuntime(
+        classes, ComFailures{std::nullopt, win::S_OK, win::S_OK, win::WBEM_E_INVALID_NAMESPACE});
     WMIReport report(*runtime, monitors, kEnglish);
     EXPECT_FALSE(report.InitializeWMI());
     Xml_Maker_StraightThrough writer;
@@ -270,13 +275,13 @@ TEST(VariantToText, ConversionFailuresBecomeTheText) {
     auto runtime = MakeMemoryComRuntime(classes);
     FixedMonitors monitors;
     WMIReport report(*runtime, monitors, kEnglish);
-    Variant array = Variant::Array(VT_I4, {Variant::I4(1)});
+    Variant array = Variant::Array(win::VT_I4, {Variant::I4(1)});
     EXPECT_EQ(report.VariantToText(array),
               u"ERROR converting Variant to BSTR with VariantChangeType(). DISP_E_TYPEMISMATCH - "
               u"The argument could not be coerced to the specified type.");
     Variant number = Variant::I4(-42);
     EXPECT_EQ(report.VariantToText(number), u"-42");
-    EXPECT_EQ(number.vt(), VT_BSTR) << "converted in place";
+    EXPECT_EQ(number.vt(), win::VT_BSTR) << "converted in place";
 }
 
 }  // namespace

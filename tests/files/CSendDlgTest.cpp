@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/Localisation.h"
+#include "localisation/Localisation.h"
 #include "tests/files/SendFakes.h"
 
 namespace {

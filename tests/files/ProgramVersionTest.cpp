@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace {
 

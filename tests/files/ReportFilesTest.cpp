@@ -19,16 +19,17 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/Localisation.h"
-#include "app/localisation/MessageUi.h"
-#include "app/localisation/ReportTime.h"
+#include "base/TextEncoding.h"
 #include "files/CEncryptDecrypt.h"
-#include "files/FileError.h"
 #include "files/ReportPassword.h"
+#include "localisation/Localisation.h"
+#include "localisation/MessageUi.h"
+#include "localisation/ReportTime.h"
+#include "platform/files/FileError.h"
+#include "platform/posix/PosixErrors.h"
 #include "report/Escaping.h"
 #include "report/NXmlParser.h"
 #include "report/Node.h"
-#include "report/TextEncoding.h"
 #include "resources/ResourceModule.h"
 
 namespace {

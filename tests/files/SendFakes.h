@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/Localisation.h"
+#include "base/TextEncoding.h"
 #include "files/CSendDlg.h"
+#include "localisation/Localisation.h"
 #include "platform/mail/MailSystem.h"
-#include "report/TextEncoding.h"
 #include "resources/ResourceModule.h"
 
 // Stand-ins for the user, the message boxes and the mail system of the send command. Each

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/Localisation.h"
+#include "base/TextEncoding.h"
 #include "files/MakerAddresses.h"
 #include "files/SendToSupport.h"
-#include "platform/mail/CurlMailSystem.h"
-#include "report/TextEncoding.h"
+#include "localisation/Localisation.h"
+#include "platform/curl/CurlMailSystem.h"
 #include "tests/files/SendFakes.h"
 #include "tests/platform/mail/MailTestHome.h"
 #include "tests/platform/mail/SmtpTestServer.h"

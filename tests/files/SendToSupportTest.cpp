@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/Localisation.h"
+#include "base/TextEncoding.h"
 #include "files/MakerAddresses.h"
 #include "files/ReportFiles.h"
+#include "localisation/Localisation.h"
 #include "report/NXmlParser.h"
 #include "report/Node.h"
-#include "report/TextEncoding.h"
 #include "tests/files/SendFakes.h"
 #include "tests/platform/mail/MailTestHome.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/TextEncoding.h"
 #include "files/UpdateRequest.h"
-#include "report/TextEncoding.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace {

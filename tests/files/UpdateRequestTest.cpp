@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/TextEncoding.h"
 #include "files/MakerAddresses.h"
-#include "report/TextEncoding.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/MessageUi.h"
 #include "files/CEncryptDecrypt.h"
 #include "files/ReportFiles.h"
 #include "files/ReportPassword.h"
+#include "localisation/MessageUi.h"
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 

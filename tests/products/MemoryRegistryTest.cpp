@@ -27,7 +27,7 @@ protected:
     }
 
     void Mark(RegistryRoot root, std::u16string_view path, std::u16string_view id) {
-        registry.SetValue(root, path, u"Id", REG_SZ, MemoryRegistry::StringData(id));
+        registry.SetValue(root, path, u"Id", win::REG_SZ, MemoryRegistry::StringData(id));
     }
 
     // The Id of an open key, "(none)" when it has none.
@@ -37,7 +37,7 @@ protected:
         }
         std::uint32_t type = 0;
         Bytes data;
-        if (key->QueryValue(u"Id", type, data, 1024) != ERROR_SUCCESS) {
+        if (key->QueryValue(u"Id", type, data, 1024) != win::ERROR_SUCCESS) {
             return u"(none)";
         }
         std::u16string id;
@@ -60,42 +60,46 @@ TEST_F(MemoryRegistryTest, OpenKeyFindsKeysInBothViews) {
         RegistryRoot root;
         std::u16string_view path;
         std::uint32_t access;
-        LSTATUS result;
+        win::LSTATUS result;
         std::u16string_view id;
     };
     const Case cases[] = {
-        {"exact path", HKLM, u"SOFTWARE\\Vendor\\App", KEY_READ, ERROR_SUCCESS, u"native"},
-        {"other case", HKLM, u"software\\VENDOR\\app", KEY_READ, ERROR_SUCCESS, u"native"},
-        {"doubled separators", HKLM, u"SOFTWARE\\\\Vendor\\App\\", KEY_READ, ERROR_SUCCESS,
+        {"exact path", HKLM, u"SOFTWARE\\Vendor\\App", win::KEY_READ, win::ERROR_SUCCESS,
          u"native"},
-        {"missing", HKLM, u"SOFTWARE\\Vendor\\Nothing", KEY_READ, ERROR_FILE_NOT_FOUND, u""},
-        {"32-bit view", HKLM, u"SOFTWARE\\Vendor\\App", KEY_READ | KEY_WOW64_32KEY, ERROR_SUCCESS,
-         u"wow"},
-        {"32-bit view, lower case", HKLM, u"software\\vendor\\app", KEY_READ | KEY_WOW64_32KEY,
-         ERROR_SUCCESS, u"wow"},
-        {"32-bit view lacks it", HKLM, u"SOFTWARE\\Vendor\\NativeOnly", KEY_READ | KEY_WOW64_32KEY,
-         ERROR_FILE_NOT_FOUND, u""},
-        {"32-bit view outside SOFTWARE", HKLM, u"SYSTEM\\Setup", KEY_READ | KEY_WOW64_32KEY,
-         ERROR_SUCCESS, u"system"},
+        {"other case", HKLM, u"software\\VENDOR\\app", win::KEY_READ, win::ERROR_SUCCESS,
+         u"native"},
+        {"doubled separators", HKLM, u"SOFTWARE\\\\Vendor\\App\\", win::KEY_READ,
+         win::ERROR_SUCCESS, u"native"},
+        {"missing", HKLM, u"SOFTWARE\\Vendor\\Nothing", win::KEY_READ, win::ERROR_FILE_NOT_FOUND,
+         u""},
+        {"32-bit view", HKLM, u"SOFTWARE\\Vendor\\App", win::KEY_READ | win::KEY_WOW64_32KEY,
+         win::ERROR_SUCCESS, u"wow"},
+        {"32-bit view, lower case", HKLM, u"software\\vendor\\app",
+         win::KEY_READ | win::KEY_WOW64_32KEY, win::ERROR_SUCCESS, u"wow"},
+        {"32-bit view lacks it", HKLM, u"SOFTWARE\\Vendor\\NativeOnly",
+         win::KEY_READ | win::KEY_WOW64_32KEY, win::ERROR_FILE_NOT_FOUND, u""},
+        {"32-bit view outside SOFTWARE", HKLM, u"SYSTEM\\Setup",
+         win::KEY_READ | win::KEY_WOW64_32KEY, win::ERROR_SUCCESS, u"system"},
         {"Wow6432Node named in the native view", HKLM, u"SOFTWARE\\Wow6432Node\\Vendor\\App",
-         KEY_READ, ERROR_SUCCESS, u"wow"},
+         win::KEY_READ, win::ERROR_SUCCESS, u"wow"},
         {"Wow6432Node named in the 32-bit view", HKLM, u"SOFTWARE\\wow6432node\\Vendor\\App",
-         KEY_READ | KEY_WOW64_32KEY, ERROR_SUCCESS, u"wow"},
-        {"64-bit flag", HKLM, u"SOFTWARE\\Vendor\\App", KEY_READ | KEY_WOW64_64KEY, ERROR_SUCCESS,
-         u"native"},
+         win::KEY_READ | win::KEY_WOW64_32KEY, win::ERROR_SUCCESS, u"wow"},
+        {"64-bit flag", HKLM, u"SOFTWARE\\Vendor\\App", win::KEY_READ | win::KEY_WOW64_64KEY,
+         win::ERROR_SUCCESS, u"native"},
         {"classes root has no 32-bit view", HKCR, u"SOFTWARE\\Vendor\\App",
-         KEY_READ | KEY_WOW64_32KEY, ERROR_SUCCESS, u"classes"},
-        {"roots are apart", HKCR, u"SYSTEM\\Setup", KEY_READ, ERROR_FILE_NOT_FOUND, u""},
-        {"denied key", HKLM, u"SOFTWARE\\Vendor\\Locked", KEY_READ, ERROR_ACCESS_DENIED, u""},
-        {"below a denied key", HKLM, u"SOFTWARE\\Vendor\\Locked\\Inner", KEY_READ, ERROR_SUCCESS,
-         u"inner"},
-        {"empty path is the root", HKLM, u"", KEY_READ, ERROR_SUCCESS, u"(none)"},
+         win::KEY_READ | win::KEY_WOW64_32KEY, win::ERROR_SUCCESS, u"classes"},
+        {"roots are apart", HKCR, u"SYSTEM\\Setup", win::KEY_READ, win::ERROR_FILE_NOT_FOUND, u""},
+        {"denied key", HKLM, u"SOFTWARE\\Vendor\\Locked", win::KEY_READ, win::ERROR_ACCESS_DENIED,
+         u""},
+        {"below a denied key", HKLM, u"SOFTWARE\\Vendor\\Locked\\Inner", win::KEY_READ,
+         win::ERROR_SUCCESS, u"inner"},
+        {"empty path is the root", HKLM, u"", win::KEY_READ, win::ERROR_SUCCESS, u"(none)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<RegistryKey> key;
         EXPECT_EQ(registry.OpenKey(c.root, c.path, c.access, key), c.result);
-        if (c.result == ERROR_SUCCESS) {
+        if (c.result == win::ERROR_SUCCESS) {
             EXPECT_EQ(IdOf(key.get()), c.id);
         } else {
             EXPECT_EQ(key, nullptr);
@@ -109,27 +113,28 @@ TEST_F(MemoryRegistryTest, OpenSubKeyFollowsTheRequestedView) {
         std::u16string_view from;
         std::u16string_view path;
         std::uint32_t access;
-        LSTATUS result;
+        win::LSTATUS result;
         std::u16string_view id;
     };
     const Case cases[] = {
-        {"relative path", u"SOFTWARE", u"Vendor\\App", KEY_READ, ERROR_SUCCESS, u"native"},
-        {"32-bit view from a native key", u"SOFTWARE\\Vendor", u"App", KEY_READ | KEY_WOW64_32KEY,
-         ERROR_SUCCESS, u"wow"},
-        {"32-bit view from the root", u"", u"SOFTWARE\\Vendor\\App", KEY_READ | KEY_WOW64_32KEY,
-         ERROR_SUCCESS, u"wow"},
-        {"empty path reopens the key", u"SOFTWARE\\Vendor\\App", u"", KEY_READ, ERROR_SUCCESS,
+        {"relative path", u"SOFTWARE", u"Vendor\\App", win::KEY_READ, win::ERROR_SUCCESS,
          u"native"},
-        {"missing", u"SOFTWARE\\Vendor", u"Nothing", KEY_READ, ERROR_FILE_NOT_FOUND, u""},
-        {"denied", u"SOFTWARE\\Vendor", u"locked", KEY_READ, ERROR_ACCESS_DENIED, u""},
+        {"32-bit view from a native key", u"SOFTWARE\\Vendor", u"App",
+         win::KEY_READ | win::KEY_WOW64_32KEY, win::ERROR_SUCCESS, u"wow"},
+        {"32-bit view from the root", u"", u"SOFTWARE\\Vendor\\App",
+         win::KEY_READ | win::KEY_WOW64_32KEY, win::ERROR_SUCCESS, u"wow"},
+        {"empty path reopens the key", u"SOFTWARE\\Vendor\\App", u"", win::KEY_READ,
+         win::ERROR_SUCCESS, u"native"},
+        {"missing", u"SOFTWARE\\Vendor", u"Nothing", win::KEY_READ, win::ERROR_FILE_NOT_FOUND, u""},
+        {"denied", u"SOFTWARE\\Vendor", u"locked", win::KEY_READ, win::ERROR_ACCESS_DENIED, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<RegistryKey> parent;
-        ASSERT_EQ(registry.OpenKey(HKLM, c.from, KEY_READ, parent), ERROR_SUCCESS);
+        ASSERT_EQ(registry.OpenKey(HKLM, c.from, win::KEY_READ, parent), win::ERROR_SUCCESS);
         std::unique_ptr<RegistryKey> key;
         EXPECT_EQ(parent->OpenSubKey(c.path, c.access, key), c.result);
-        if (c.result == ERROR_SUCCESS) {
+        if (c.result == win::ERROR_SUCCESS) {
             EXPECT_EQ(IdOf(key.get()), c.id);
         }
     }
@@ -143,18 +148,18 @@ TEST(MemoryRegistry, EnumKeyKeepsInsertionOrderAndCapacityRule) {
     registry.AddKey(HKLM, u"ROOT\\ZETA");  // the same key again
 
     std::unique_ptr<RegistryKey> key;
-    ASSERT_EQ(registry.OpenKey(HKLM, u"Root", KEY_READ, key), ERROR_SUCCESS);
+    ASSERT_EQ(registry.OpenKey(HKLM, u"Root", win::KEY_READ, key), win::ERROR_SUCCESS);
     struct Case {
         std::uint32_t index;
         std::uint32_t capacity;
-        LSTATUS result;
+        win::LSTATUS result;
         std::u16string_view name;
     };
     const Case cases[] = {
-        {0, 256, ERROR_SUCCESS, u"Zeta"}, {1, 256, ERROR_SUCCESS, u"alpha"},
-        {2, 256, ERROR_SUCCESS, u"Mid"},  {3, 256, ERROR_NO_MORE_ITEMS, u""},
-        {1, 6, ERROR_SUCCESS, u"alpha"},  // five characters and the terminator
-        {1, 5, ERROR_MORE_DATA, u""},     {0, 0, ERROR_MORE_DATA, u""},
+        {0, 256, win::ERROR_SUCCESS, u"Zeta"}, {1, 256, win::ERROR_SUCCESS, u"alpha"},
+        {2, 256, win::ERROR_SUCCESS, u"Mid"},  {3, 256, win::ERROR_NO_MORE_ITEMS, u""},
+        {1, 6, win::ERROR_SUCCESS, u"alpha"},  // five characters and the terminator
+        {1, 5, win::ERROR_MORE_DATA, u""},     {0, 0, win::ERROR_MORE_DATA, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.index << " capacity " << c.capacity);
@@ -166,32 +171,32 @@ TEST(MemoryRegistry, EnumKeyKeepsInsertionOrderAndCapacityRule) {
 
 TEST(MemoryRegistry, EnumValueAppliesNameAndDataCapacities) {
     MemoryRegistry registry;
-    registry.SetValue(HKLM, u"Key", u"Name", REG_SZ, MemoryRegistry::StringData(u"abc"));
-    registry.SetValue(HKLM, u"Key", u"", REG_DWORD, MemoryRegistry::DwordData(7));
+    registry.SetValue(HKLM, u"Key", u"Name", win::REG_SZ, MemoryRegistry::StringData(u"abc"));
+    registry.SetValue(HKLM, u"Key", u"", win::REG_DWORD, MemoryRegistry::DwordData(7));
 
     std::unique_ptr<RegistryKey> key;
-    ASSERT_EQ(registry.OpenKey(HKLM, u"Key", KEY_READ, key), ERROR_SUCCESS);
+    ASSERT_EQ(registry.OpenKey(HKLM, u"Key", win::KEY_READ, key), win::ERROR_SUCCESS);
     struct Case {
         std::uint32_t index;
         std::uint32_t capacity;
         std::uint32_t dataCapacity;
-        LSTATUS result;
+        win::LSTATUS result;
         std::u16string_view name;
         std::uint32_t type;
         Bytes data;
     };
     const Case cases[] = {
-        {0, 5, 8, ERROR_SUCCESS, u"Name", REG_SZ, MemoryRegistry::StringData(u"abc")},
-        {0, 4, 8, ERROR_MORE_DATA, u"", REG_NONE, {}},
-        {0, 5, 7, ERROR_MORE_DATA, u"Name", REG_SZ, {}},
-        {1, 1, 4, ERROR_SUCCESS, u"", REG_DWORD, {7, 0, 0, 0}},
-        {2, 256, 256, ERROR_NO_MORE_ITEMS, u"", REG_NONE, {}},
+        {0, 5, 8, win::ERROR_SUCCESS, u"Name", win::REG_SZ, MemoryRegistry::StringData(u"abc")},
+        {0, 4, 8, win::ERROR_MORE_DATA, u"", win::REG_NONE, {}},
+        {0, 5, 7, win::ERROR_MORE_DATA, u"Name", win::REG_SZ, {}},
+        {1, 1, 4, win::ERROR_SUCCESS, u"", win::REG_DWORD, {7, 0, 0, 0}},
+        {2, 256, 256, win::ERROR_NO_MORE_ITEMS, u"", win::REG_NONE, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.index << " capacity " << c.capacity
                                         << " data " << c.dataCapacity);
         std::u16string name = u"stale";
-        std::uint32_t type = REG_NONE;
+        std::uint32_t type = win::REG_NONE;
         Bytes data = {0xEE};
         EXPECT_EQ(key->EnumValue(c.index, name, c.capacity, type, data, c.dataCapacity), c.result);
         EXPECT_EQ(name, c.name);
@@ -204,13 +209,13 @@ TEST(MemoryRegistry, QueryInfoGivesCountsAndMaxima) {
     MemoryRegistry registry;
     registry.AddKey(HKLM, u"Key\\Short");
     registry.AddKey(HKLM, u"Key\\A longer name\\Deeper still, not counted");
-    registry.SetValue(HKLM, u"Key", u"V", REG_BINARY, Bytes(10, 1));
-    registry.SetValue(HKLM, u"Key", u"Value name", REG_SZ, MemoryRegistry::StringData(u"ab"));
+    registry.SetValue(HKLM, u"Key", u"V", win::REG_BINARY, Bytes(10, 1));
+    registry.SetValue(HKLM, u"Key", u"Value name", win::REG_SZ, MemoryRegistry::StringData(u"ab"));
 
     std::unique_ptr<RegistryKey> key;
-    ASSERT_EQ(registry.OpenKey(HKLM, u"Key", KEY_READ, key), ERROR_SUCCESS);
+    ASSERT_EQ(registry.OpenKey(HKLM, u"Key", win::KEY_READ, key), win::ERROR_SUCCESS);
     RegistryKeyInfo info;
-    ASSERT_EQ(key->QueryInfo(info), ERROR_SUCCESS);
+    ASSERT_EQ(key->QueryInfo(info), win::ERROR_SUCCESS);
     EXPECT_EQ(info.subKeys, 2u);
     EXPECT_EQ(info.maxSubKeyLength, 13u);  // characters, without terminator
     EXPECT_EQ(info.values, 2u);
@@ -221,68 +226,68 @@ TEST(MemoryRegistry, QueryInfoGivesCountsAndMaxima) {
 TEST(MemoryRegistry, ValuesKeepRawBytesAndAreFoundWithoutRegardToCase) {
     MemoryRegistry registry;
     const Bytes unterminated = {'A', 0};
-    registry.SetValue(HKLM, u"Key", u"Text", REG_SZ, unterminated);
-    registry.SetValue(HKLM, u"Key", u"Other", REG_DWORD, MemoryRegistry::DwordData(1));
+    registry.SetValue(HKLM, u"Key", u"Text", win::REG_SZ, unterminated);
+    registry.SetValue(HKLM, u"Key", u"Other", win::REG_DWORD, MemoryRegistry::DwordData(1));
     // Setting an existing value under another case replaces it in place.
-    registry.SetValue(HKLM, u"KEY", u"OTHER", REG_BINARY, {9, 8, 7});
+    registry.SetValue(HKLM, u"KEY", u"OTHER", win::REG_BINARY, {9, 8, 7});
 
     std::unique_ptr<RegistryKey> key;
-    ASSERT_EQ(registry.OpenKey(HKLM, u"Key", KEY_READ, key), ERROR_SUCCESS);
+    ASSERT_EQ(registry.OpenKey(HKLM, u"Key", win::KEY_READ, key), win::ERROR_SUCCESS);
     struct Case {
         std::u16string_view name;
-        LSTATUS result;
+        win::LSTATUS result;
         std::uint32_t type;
         Bytes data;
     };
     const Case cases[] = {
-        {u"Text", ERROR_SUCCESS, REG_SZ, unterminated},
-        {u"text", ERROR_SUCCESS, REG_SZ, unterminated},
-        {u"other", ERROR_SUCCESS, REG_BINARY, {9, 8, 7}},
-        {u"", ERROR_FILE_NOT_FOUND, REG_NONE, {}},
-        {u"Missing", ERROR_FILE_NOT_FOUND, REG_NONE, {}},
+        {u"Text", win::ERROR_SUCCESS, win::REG_SZ, unterminated},
+        {u"text", win::ERROR_SUCCESS, win::REG_SZ, unterminated},
+        {u"other", win::ERROR_SUCCESS, win::REG_BINARY, {9, 8, 7}},
+        {u"", win::ERROR_FILE_NOT_FOUND, win::REG_NONE, {}},
+        {u"Missing", win::ERROR_FILE_NOT_FOUND, win::REG_NONE, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.name.begin(), c.name.end()));
-        std::uint32_t type = REG_NONE;
+        std::uint32_t type = win::REG_NONE;
         Bytes data;
         EXPECT_EQ(key->QueryValue(c.name, type, data, 64), c.result);
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(data, c.data);
         std::uint32_t size = 12345;
         EXPECT_EQ(key->QueryValueSize(c.name, size), c.result);
-        if (c.result == ERROR_SUCCESS) {
+        if (c.result == win::ERROR_SUCCESS) {
             EXPECT_EQ(size, c.data.size());
         }
     }
     RegistryKeyInfo info;
-    ASSERT_EQ(key->QueryInfo(info), ERROR_SUCCESS);
+    ASSERT_EQ(key->QueryInfo(info), win::ERROR_SUCCESS);
     EXPECT_EQ(info.values, 2u);
-    std::uint32_t type = REG_NONE;
+    std::uint32_t type = win::REG_NONE;
     Bytes data;
-    EXPECT_EQ(key->QueryValue(u"Text", type, data, 1), ERROR_MORE_DATA);
+    EXPECT_EQ(key->QueryValue(u"Text", type, data, 1), win::ERROR_MORE_DATA);
 }
 
 TEST(MemoryRegistry, AccessRightsLimitWhatAKeyAllows) {
     MemoryRegistry registry;
-    registry.SetValue(HKLM, u"Key\\Sub", u"V", REG_DWORD, MemoryRegistry::DwordData(1));
-    registry.SetValue(HKLM, u"Key", u"V", REG_DWORD, MemoryRegistry::DwordData(1));
+    registry.SetValue(HKLM, u"Key\\Sub", u"V", win::REG_DWORD, MemoryRegistry::DwordData(1));
+    registry.SetValue(HKLM, u"Key", u"V", win::REG_DWORD, MemoryRegistry::DwordData(1));
     struct Case {
         std::uint32_t access;
-        LSTATUS enumKey;
-        LSTATUS queryValue;
+        win::LSTATUS enumKey;
+        win::LSTATUS queryValue;
     };
     const Case cases[] = {
-        {KEY_READ, ERROR_SUCCESS, ERROR_SUCCESS},
-        {KEY_QUERY_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
-        {KEY_ENUMERATE_SUB_KEYS, ERROR_SUCCESS, ERROR_ACCESS_DENIED},
+        {win::KEY_READ, win::ERROR_SUCCESS, win::ERROR_SUCCESS},
+        {win::KEY_QUERY_VALUE, win::ERROR_ACCESS_DENIED, win::ERROR_SUCCESS},
+        {win::KEY_ENUMERATE_SUB_KEYS, win::ERROR_SUCCESS, win::ERROR_ACCESS_DENIED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "access " << c.access);
         std::unique_ptr<RegistryKey> key;
-        ASSERT_EQ(registry.OpenKey(HKLM, u"Key", c.access, key), ERROR_SUCCESS);
+        ASSERT_EQ(registry.OpenKey(HKLM, u"Key", c.access, key), win::ERROR_SUCCESS);
         std::u16string name;
         EXPECT_EQ(key->EnumKey(0, name, 256), c.enumKey);
-        std::uint32_t type = REG_NONE;
+        std::uint32_t type = win::REG_NONE;
         Bytes data;
         EXPECT_EQ(key->QueryValue(u"V", type, data, 4), c.queryValue);
         EXPECT_EQ(key->EnumValue(0, name, 256, type, data, 4), c.queryValue);

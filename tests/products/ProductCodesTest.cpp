@@ -32,7 +32,7 @@ protected:
     }
 
     void String(const std::u16string& path, std::u16string_view name, std::u16string_view text) {
-        registry.SetValue(HKLM, path, name, REG_SZ, MemoryRegistry::StringData(text));
+        registry.SetValue(HKLM, path, name, win::REG_SZ, MemoryRegistry::StringData(text));
     }
 
     template <typename Codes>

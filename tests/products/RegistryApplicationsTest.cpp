@@ -58,22 +58,22 @@ TEST(DumpRegistryApplications, WritesBothViewsIntoOneClassElement) {
     MemoryRegistry registry;
     const std::u16string alpha = Join(kNative, u"{AAA-111}");
     // Values first and the subkey later: subkeys are still written before values.
-    registry.SetValue(HKLM, alpha, u"", REG_SZ, MemoryRegistry::StringData(u"default"));
-    registry.SetValue(HKLM, alpha, u"DisplayName", REG_SZ,
+    registry.SetValue(HKLM, alpha, u"", win::REG_SZ, MemoryRegistry::StringData(u"default"));
+    registry.SetValue(HKLM, alpha, u"DisplayName", win::REG_SZ,
                       MemoryRegistry::StringData(u"Alpha & Co"));
-    registry.SetValue(HKLM, alpha, u"Size", REG_DWORD, MemoryRegistry::DwordData(0xFFFFFFFF));
-    registry.SetValue(HKLM, Join(alpha, u"Patches\\KB1"), u"Installed", REG_DWORD,
+    registry.SetValue(HKLM, alpha, u"Size", win::REG_DWORD, MemoryRegistry::DwordData(0xFFFFFFFF));
+    registry.SetValue(HKLM, Join(alpha, u"Patches\\KB1"), u"Installed", win::REG_DWORD,
                       MemoryRegistry::DwordData(1));
     const std::u16string tool = Join(kNative, u"Tool");
-    registry.SetValue(HKLM, tool, u"DisplayName", REG_SZ, MemoryRegistry::StringData(u"Tool"));
-    registry.SetValue(HKLM, tool, u"Languages", REG_MULTI_SZ,
+    registry.SetValue(HKLM, tool, u"DisplayName", win::REG_SZ, MemoryRegistry::StringData(u"Tool"));
+    registry.SetValue(HKLM, tool, u"Languages", win::REG_MULTI_SZ,
                       MemoryRegistry::MultiStringData({u"en", u"de"}));
-    registry.SetValue(HKLM, Join(kWow, u"{AAA-111}"), u"DisplayName", REG_SZ,
+    registry.SetValue(HKLM, Join(kWow, u"{AAA-111}"), u"DisplayName", win::REG_SZ,
                       MemoryRegistry::StringData(u"Alpha (32-bit)"));
-    registry.SetValue(HKLM, Join(kWow, u"Legacy"), u"Blob", REG_BINARY, {1, 2, 3});
+    registry.SetValue(HKLM, Join(kWow, u"Legacy"), u"Blob", win::REG_BINARY, {1, 2, 3});
 
     Xml_Maker_StraightThrough writer;
-    EXPECT_EQ(DumpRegistryApplications(registry, HKLM, kNative, writer), ERROR_SUCCESS);
+    EXPECT_EQ(DumpRegistryApplications(registry, HKLM, kNative, writer), win::ERROR_SUCCESS);
     EXPECT_EQ(writer.WriteDocument(),
               Document({
                   u"\t<Class ClassName=\"RegistryApplications\" "
@@ -110,14 +110,14 @@ TEST(DumpRegistryApplications, MissingViewsDecideWhatIsWritten) {
         bool native;
         bool nativeDenied;
         bool wow;
-        LSTATUS result;
+        win::LSTATUS result;
         bool written;
     };
     const Case cases[] = {
-        {"empty 32-bit view", true, false, true, ERROR_SUCCESS, true},
-        {"no 32-bit view", true, false, false, ERROR_FILE_NOT_FOUND, true},
-        {"no native view", false, false, true, ERROR_FILE_NOT_FOUND, false},
-        {"native view locked", true, true, true, ERROR_ACCESS_DENIED, false},
+        {"empty 32-bit view", true, false, true, win::ERROR_SUCCESS, true},
+        {"no 32-bit view", true, false, false, win::ERROR_FILE_NOT_FOUND, true},
+        {"no native view", false, false, true, win::ERROR_FILE_NOT_FOUND, false},
+        {"native view locked", true, true, true, win::ERROR_ACCESS_DENIED, false},
     };
     const std::u16string nativeOnly = Document({
         u"\t<Class ClassName=\"RegistryApplications\" "
@@ -154,138 +154,142 @@ TEST(WriteRegistryValue, ConvertsEachTypeToText) {
     const Case cases[] = {
         {"string",
          u"S",
-         REG_SZ,
+         win::REG_SZ,
          MemoryRegistry::StringData(u"hello"),
          {u"\t<Value Data=\"hello\" Name=\"S\"/>"}},
         {"expandable string stays unexpanded",
          u"E",
-         REG_EXPAND_SZ,
+         win::REG_EXPAND_SZ,
          MemoryRegistry::StringData(u"%SystemRoot%\\x"),
          {u"\t<Value Data=\"%SystemRoot%\\x\" Name=\"E\"/>"}},
         {"string ends at its first NUL",
          u"S",
-         REG_SZ,
+         win::REG_SZ,
          Units(u"ab\0cd\0"sv),
          {u"\t<Value Data=\"ab\" Name=\"S\"/>"}},
         {"string with a stray odd byte",
          u"S",
-         REG_SZ,
+         win::REG_SZ,
          WithStrayByte(MemoryRegistry::StringData(u"ab")),
          {u"\t<Value Data=\"ab\" Name=\"S\"/>"}},
         {"string without terminator",
          u"S",
-         REG_SZ,
+         win::REG_SZ,
          Units(u"abc"),
          {u"\t<Value Data=\"Data size mismatch.\" Name=\"S\"/>"}},
         {"terminator cut in half",
          u"S",
-         REG_SZ,
+         win::REG_SZ,
          Bytes{'a', 0, 0},
          {u"\t<Value Data=\"Data size mismatch.\" Name=\"S\"/>"}},
         {"string without data",
          u"S",
-         REG_SZ,
+         win::REG_SZ,
          Bytes{},
          {u"\t<Value Data=\"Data size mismatch.\" Name=\"S\"/>"}},
         {"expandable string without terminator",
          u"E",
-         REG_EXPAND_SZ,
+         win::REG_EXPAND_SZ,
          Units(u"%x%"),
          {u"\t<Value Data=\"Data size mismatch.\" Name=\"E\"/>"}},
         {"empty string has no Data",
          u"S",
-         REG_SZ,
+         win::REG_SZ,
          MemoryRegistry::StringData(u""),
          {u"\t<Value Name=\"S\"/>"}},
         {"dword all bits",
          u"D",
-         REG_DWORD,
+         win::REG_DWORD,
          MemoryRegistry::DwordData(0xFFFFFFFF),
          {u"\t<Value Data=\"4294967295\" Name=\"D\"/>"}},
         {"dword zero",
          u"D",
-         REG_DWORD,
+         win::REG_DWORD,
          MemoryRegistry::DwordData(0),
          {u"\t<Value Data=\"0\" Name=\"D\"/>"}},
         {"dword little-endian",
          u"D",
-         REG_DWORD,
+         win::REG_DWORD,
          Bytes{0x01, 0x02, 0, 0},
          {u"\t<Value Data=\"513\" Name=\"D\"/>"}},
         {"dword of three bytes",
          u"D",
-         REG_DWORD,
+         win::REG_DWORD,
          Bytes{1, 2, 3},
          {u"\t<Value Data=\"Data size mismatch.\" Name=\"D\"/>"}},
         {"dword without data",
          u"D",
-         REG_DWORD,
+         win::REG_DWORD,
          Bytes{},
          {u"\t<Value Data=\"Data size mismatch.\" Name=\"D\"/>"}},
         {"dword of eight bytes reads four",
          u"D",
-         REG_DWORD,
+         win::REG_DWORD,
          Bytes{5, 0, 0, 0, 9, 9, 9, 9},
          {u"\t<Value Data=\"5\" Name=\"D\"/>"}},
         {"binary",
          u"B",
-         REG_BINARY,
+         win::REG_BINARY,
          Bytes{1, 2},
          {u"\t<Value Data=\"Non-dispayable data.\" Name=\"B\"/>"}},
         {"qword",
          u"Q",
-         REG_QWORD,
+         win::REG_QWORD,
          Bytes(8, 1),
          {u"\t<Value Data=\"Non-dispayable data.\" Name=\"Q\"/>"}},
         {"big-endian dword",
          u"D",
-         REG_DWORD_BIG_ENDIAN,
+         win::REG_DWORD_BIG_ENDIAN,
          Bytes{0, 0, 0, 1},
          {u"\t<Value Data=\"Non-dispayable data.\" Name=\"D\"/>"}},
-        {"none", u"N", REG_NONE, Bytes{}, {u"\t<Value Data=\"Non-dispayable data.\" Name=\"N\"/>"}},
+        {"none",
+         u"N",
+         win::REG_NONE,
+         Bytes{},
+         {u"\t<Value Data=\"Non-dispayable data.\" Name=\"N\"/>"}},
         {"unknown type",
          u"U",
          99,
          Bytes{1},
          {u"\t<Value Data=\"Non-dispayable data.\" Name=\"U\"/>"}},
-        {"default string skipped", u"", REG_SZ, MemoryRegistry::StringData(u"x"), {}},
-        {"default dword skipped", u"", REG_DWORD, MemoryRegistry::DwordData(1), {}},
-        {"default binary skipped", u"", REG_BINARY, Bytes{1}, {}},
+        {"default string skipped", u"", win::REG_SZ, MemoryRegistry::StringData(u"x"), {}},
+        {"default dword skipped", u"", win::REG_DWORD, MemoryRegistry::DwordData(1), {}},
+        {"default binary skipped", u"", win::REG_BINARY, Bytes{1}, {}},
         {"multi-string",
          u"M",
-         REG_MULTI_SZ,
+         win::REG_MULTI_SZ,
          MemoryRegistry::MultiStringData({u"a", u"bc"}),
          {u"\t<Value Name=\"M\" Type=\"Array\">", u"\t\t<Item Data=\"a\"/>",
           u"\t\t<Item Data=\"bc\"/>", u"\t</Value>"}},
         {"default multi-string is written",
          u"",
-         REG_MULTI_SZ,
+         win::REG_MULTI_SZ,
          MemoryRegistry::MultiStringData({u"x"}),
          {u"\t<Value Type=\"Array\">", u"\t\t<Item Data=\"x\"/>", u"\t</Value>"}},
         {"multi-string whose first string is empty",
          u"M",
-         REG_MULTI_SZ,
+         win::REG_MULTI_SZ,
          MemoryRegistry::MultiStringData({u"", u"x"}),
          {u"\t<Value Name=\"M\" Type=\"Array\"/>"}},
         {"multi-string without data",
          u"M",
-         REG_MULTI_SZ,
+         win::REG_MULTI_SZ,
          Bytes{},
          {u"\t<Value Name=\"M\" Type=\"Array\"/>"}},
         {"multi-string without final terminator",
          u"M",
-         REG_MULTI_SZ,
+         win::REG_MULTI_SZ,
          Units(u"a\0bc"sv),
          {u"\t<Value Name=\"M\" Type=\"Array\">", u"\t\t<Item Data=\"a\"/>", u"\t</Value>"}},
         {"multi-string with an odd byte count",
          u"M",
-         REG_MULTI_SZ,
+         win::REG_MULTI_SZ,
          WithStrayByte(Units(u"a\0b\0"sv)),
          {u"\t<Value Name=\"M\" Type=\"Array\">", u"\t\t<Item Data=\"a\"/>",
           u"\t\t<Item Data=\"b\"/>", u"\t</Value>"}},
         {"multi-string piece cut by an odd end",
          u"M",
-         REG_MULTI_SZ,
+         win::REG_MULTI_SZ,
          Bytes{'a', 0, 0, 0, 'b', 0, 0},
          {u"\t<Value Name=\"M\" Type=\"Array\">", u"\t\t<Item Data=\"a\"/>", u"\t</Value>"}},
     };
@@ -308,29 +312,30 @@ public:
           failingSubKeys(std::move(subKeys)),
           failingValues(std::move(values)) {}
 
-    LSTATUS QueryInfo(RegistryKeyInfo& info) override { return inner->QueryInfo(info); }
-    LSTATUS EnumKey(std::uint32_t index, std::u16string& name, std::uint32_t capacity) override {
+    win::LSTATUS QueryInfo(RegistryKeyInfo& info) override { return inner->QueryInfo(info); }
+    win::LSTATUS EnumKey(std::uint32_t index, std::u16string& name,
+                         std::uint32_t capacity) override {
         if (failingSubKeys.count(index)) {
-            return ERROR_INVALID_HANDLE;
+            return win::ERROR_INVALID_HANDLE;
         }
         return inner->EnumKey(index, name, capacity);
     }
-    LSTATUS EnumValue(std::uint32_t index, std::u16string& name, std::uint32_t capacity,
-                      std::uint32_t& type, Bytes& data, std::uint32_t dataCapacity) override {
+    win::LSTATUS EnumValue(std::uint32_t index, std::u16string& name, std::uint32_t capacity,
+                           std::uint32_t& type, Bytes& data, std::uint32_t dataCapacity) override {
         if (failingValues.count(index)) {
-            return ERROR_INVALID_HANDLE;
+            return win::ERROR_INVALID_HANDLE;
         }
         return inner->EnumValue(index, name, capacity, type, data, dataCapacity);
     }
-    LSTATUS QueryValue(std::u16string_view name, std::uint32_t& type, Bytes& data,
-                       std::uint32_t dataCapacity) override {
+    win::LSTATUS QueryValue(std::u16string_view name, std::uint32_t& type, Bytes& data,
+                            std::uint32_t dataCapacity) override {
         return inner->QueryValue(name, type, data, dataCapacity);
     }
-    LSTATUS QueryValueSize(std::u16string_view name, std::uint32_t& size) override {
+    win::LSTATUS QueryValueSize(std::u16string_view name, std::uint32_t& size) override {
         return inner->QueryValueSize(name, size);
     }
-    LSTATUS OpenSubKey(std::u16string_view path, std::uint32_t access,
-                       std::unique_ptr<RegistryKey>& key) override {
+    win::LSTATUS OpenSubKey(std::u16string_view path, std::uint32_t access,
+                            std::unique_ptr<RegistryKey>& key) override {
         return inner->OpenSubKey(path, access, key);
     }
 
@@ -342,16 +347,16 @@ private:
 
 TEST(DumpRegistryKey, SkipsWhatCannotBeEnumeratedOrOpened) {
     MemoryRegistry registry;
-    registry.SetValue(HKLM, u"Root", u"v0", REG_SZ, MemoryRegistry::StringData(u"zero"));
-    registry.SetValue(HKLM, u"Root", u"v1", REG_SZ, MemoryRegistry::StringData(u"one"));
-    registry.SetValue(HKLM, u"Root", u"v2", REG_SZ, MemoryRegistry::StringData(u"two"));
-    registry.SetValue(HKLM, u"Root\\A", u"in", REG_SZ, MemoryRegistry::StringData(u"a"));
-    registry.SetValue(HKLM, u"Root\\B", u"in", REG_SZ, MemoryRegistry::StringData(u"b"));
-    registry.SetValue(HKLM, u"Root\\C", u"in", REG_SZ, MemoryRegistry::StringData(u"c"));
+    registry.SetValue(HKLM, u"Root", u"v0", win::REG_SZ, MemoryRegistry::StringData(u"zero"));
+    registry.SetValue(HKLM, u"Root", u"v1", win::REG_SZ, MemoryRegistry::StringData(u"one"));
+    registry.SetValue(HKLM, u"Root", u"v2", win::REG_SZ, MemoryRegistry::StringData(u"two"));
+    registry.SetValue(HKLM, u"Root\\A", u"in", win::REG_SZ, MemoryRegistry::StringData(u"a"));
+    registry.SetValue(HKLM, u"Root\\B", u"in", win::REG_SZ, MemoryRegistry::StringData(u"b"));
+    registry.SetValue(HKLM, u"Root\\C", u"in", win::REG_SZ, MemoryRegistry::StringData(u"c"));
     registry.DenyAccess(HKLM, u"Root\\B");
 
     std::unique_ptr<RegistryKey> opened;
-    ASSERT_EQ(registry.OpenKey(HKLM, u"Root", KEY_READ, opened), ERROR_SUCCESS);
+    ASSERT_EQ(registry.OpenKey(HKLM, u"Root", win::KEY_READ, opened), win::ERROR_SUCCESS);
     FlakyKey key(std::move(opened), {0}, {1});
     Xml_Maker_StraightThrough writer;
     DumpRegistryKey(key, writer, NoExtraAccess);
@@ -367,9 +372,9 @@ TEST(DumpRegistryKey, SkipsWhatCannotBeEnumeratedOrOpened) {
 
 TEST(DumpRegistryKey, ExtraAccessIsAddedWhenSubkeysAreOpened) {
     MemoryRegistry registry;
-    registry.SetValue(HKLM, u"SOFTWARE\\Vendor\\App", u"Id", REG_SZ,
+    registry.SetValue(HKLM, u"SOFTWARE\\Vendor\\App", u"Id", win::REG_SZ,
                       MemoryRegistry::StringData(u"native"));
-    registry.SetValue(HKLM, u"SOFTWARE\\Wow6432Node\\Vendor\\App", u"Id", REG_SZ,
+    registry.SetValue(HKLM, u"SOFTWARE\\Wow6432Node\\Vendor\\App", u"Id", win::REG_SZ,
                       MemoryRegistry::StringData(u"wow"));
     struct Case {
         const char* what;
@@ -378,13 +383,14 @@ TEST(DumpRegistryKey, ExtraAccessIsAddedWhenSubkeysAreOpened) {
     };
     const Case cases[] = {
         {"all bits set means none", NoExtraAccess, u"\t\t<Value Data=\"native\" Name=\"Id\"/>"},
-        {"32-bit view", KEY_WOW64_32KEY, u"\t\t<Value Data=\"wow\" Name=\"Id\"/>"},
-        {"64-bit view", KEY_WOW64_64KEY, u"\t\t<Value Data=\"native\" Name=\"Id\"/>"},
+        {"32-bit view", win::KEY_WOW64_32KEY, u"\t\t<Value Data=\"wow\" Name=\"Id\"/>"},
+        {"64-bit view", win::KEY_WOW64_64KEY, u"\t\t<Value Data=\"native\" Name=\"Id\"/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<RegistryKey> key;
-        ASSERT_EQ(registry.OpenKey(HKLM, u"SOFTWARE\\Vendor", KEY_READ, key), ERROR_SUCCESS);
+        ASSERT_EQ(registry.OpenKey(HKLM, u"SOFTWARE\\Vendor", win::KEY_READ, key),
+                  win::ERROR_SUCCESS);
         Xml_Maker_StraightThrough writer;
         DumpRegistryKey(*key, writer, c.extraAccess);
         EXPECT_EQ(writer.WriteDocument(),
@@ -399,10 +405,10 @@ TEST(DumpRegistryKey, DeepNestingDoesNotExhaustTheStack) {
         path += u"\\K";
     }
     MemoryRegistry registry;
-    registry.SetValue(HKLM, path, u"Leaf", REG_DWORD, MemoryRegistry::DwordData(1));
+    registry.SetValue(HKLM, path, u"Leaf", win::REG_DWORD, MemoryRegistry::DwordData(1));
 
     std::unique_ptr<RegistryKey> key;
-    ASSERT_EQ(registry.OpenKey(HKLM, u"Root", KEY_READ, key), ERROR_SUCCESS);
+    ASSERT_EQ(registry.OpenKey(HKLM, u"Root", win::KEY_READ, key), win::ERROR_SUCCESS);
     Xml_Maker_StraightThrough writer;
     DumpRegistryKey(*key, writer, NoExtraAccess);
 

@@ -32,9 +32,9 @@ protected:
         String(u"SOFTWARE\\Wow6432Node\\Vendor\\Both", u"Name", u"wow");
         String(u"SOFTWARE\\Wow6432Node\\Vendor\\Both", u"OnlyWow", u"y");
         String(u"SOFTWARE\\Wow6432Node\\Vendor\\Old", u"Name", u"old");
-        Set(u"SOFTWARE\\Wow6432Node\\Vendor\\Old", u"Count", REG_DWORD,
+        Set(u"SOFTWARE\\Wow6432Node\\Vendor\\Old", u"Count", win::REG_DWORD,
             MemoryRegistry::DwordData(7));
-        Set(u"SOFTWARE\\Wow6432Node\\Vendor\\Old", u"Langs", REG_MULTI_SZ,
+        Set(u"SOFTWARE\\Wow6432Node\\Vendor\\Old", u"Langs", win::REG_MULTI_SZ,
             MemoryRegistry::MultiStringData({u"en", u"fr"}));
         registry.AddKey(HKLM, u"SOFTWARE\\Vendor\\Locked");
         registry.DenyAccess(HKLM, u"SOFTWARE\\Vendor\\Locked");
@@ -47,18 +47,19 @@ protected:
         const std::u16string values = u"SOFTWARE\\Vendor\\Values";
         String(values, u"Text", u"hello");
         String(values, u"Empty", u"");
-        Set(values, u"ZeroSize", REG_SZ, {});
-        Set(values, u"NoNul", REG_SZ, Units(u"abc"));
+        Set(values, u"ZeroSize", win::REG_SZ, {});
+        Set(values, u"NoNul", win::REG_SZ, Units(u"abc"));
         String(values, u"Long1023", std::u16string(1023, u'x'));
         String(values, u"Long1024", std::u16string(1024, u'x'));
-        Set(values, u"Binary", REG_BINARY, MemoryRegistry::StringData(u"hi"));
-        Set(values, u"Dword", REG_DWORD, MemoryRegistry::DwordData(0xFFFFFFFF));
-        Set(values, u"Short", REG_DWORD, {0x34, 0x12});
-        Set(values, u"Wide", REG_QWORD, Bytes(8, 1));
-        Set(values, u"Multi", REG_MULTI_SZ, MemoryRegistry::MultiStringData({u"a", u"bc"}));
-        Set(values, u"MultiFirstEmpty", REG_MULTI_SZ, MemoryRegistry::MultiStringData({u"", u"x"}));
-        Set(values, u"MultiNoEnd", REG_MULTI_SZ, Units(std::u16string_view(u"a\0b", 3)));
-        Set(values, u"MultiLong", REG_MULTI_SZ,
+        Set(values, u"Binary", win::REG_BINARY, MemoryRegistry::StringData(u"hi"));
+        Set(values, u"Dword", win::REG_DWORD, MemoryRegistry::DwordData(0xFFFFFFFF));
+        Set(values, u"Short", win::REG_DWORD, {0x34, 0x12});
+        Set(values, u"Wide", win::REG_QWORD, Bytes(8, 1));
+        Set(values, u"Multi", win::REG_MULTI_SZ, MemoryRegistry::MultiStringData({u"a", u"bc"}));
+        Set(values, u"MultiFirstEmpty", win::REG_MULTI_SZ,
+            MemoryRegistry::MultiStringData({u"", u"x"}));
+        Set(values, u"MultiNoEnd", win::REG_MULTI_SZ, Units(std::u16string_view(u"a\0b", 3)));
+        Set(values, u"MultiLong", win::REG_MULTI_SZ,
             MemoryRegistry::MultiStringData({std::u16string(1100, u'm')}));
     }
 
@@ -66,7 +67,7 @@ protected:
         registry.SetValue(HKLM, path, name, type, std::move(data));
     }
     void String(std::u16string_view path, std::u16string_view name, std::u16string_view text) {
-        Set(path, name, REG_SZ, MemoryRegistry::StringData(text));
+        Set(path, name, win::REG_SZ, MemoryRegistry::StringData(text));
     }
 
     MemoryRegistry registry;
@@ -183,26 +184,26 @@ TEST_F(RegistryLookupsTest, RegReadMultiStringJoinsWithBlanks) {
 TEST_F(RegistryLookupsTest, RegOpenKeyBothViewsGivesTheLastAttemptsCode) {
     struct Case {
         std::u16string_view path;
-        LSTATUS result;
+        win::LSTATUS result;
         std::u16string_view name;
     };
     const Case cases[] = {
-        {u"SOFTWARE\\Vendor\\Both", ERROR_SUCCESS, u"native"},
-        {u"SOFTWARE\\Vendor\\Old", ERROR_SUCCESS, u"old"},
-        {u"SOFTWARE\\Vendor\\Locked", ERROR_SUCCESS, u"wow-locked"},
-        {u"SOFTWARE\\Vendor\\LockedOnly", ERROR_FILE_NOT_FOUND, u""},
-        {u"SOFTWARE\\Vendor\\WowLocked", ERROR_ACCESS_DENIED, u""},
-        {u"SOFTWARE\\Vendor\\Missing", ERROR_FILE_NOT_FOUND, u""},
+        {u"SOFTWARE\\Vendor\\Both", win::ERROR_SUCCESS, u"native"},
+        {u"SOFTWARE\\Vendor\\Old", win::ERROR_SUCCESS, u"old"},
+        {u"SOFTWARE\\Vendor\\Locked", win::ERROR_SUCCESS, u"wow-locked"},
+        {u"SOFTWARE\\Vendor\\LockedOnly", win::ERROR_FILE_NOT_FOUND, u""},
+        {u"SOFTWARE\\Vendor\\WowLocked", win::ERROR_ACCESS_DENIED, u""},
+        {u"SOFTWARE\\Vendor\\Missing", win::ERROR_FILE_NOT_FOUND, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.path.begin(), c.path.end()));
         std::unique_ptr<RegistryKey> key;
-        EXPECT_EQ(RegOpenKeyBothViews(registry, HKLM, c.path, KEY_READ, key), c.result);
-        if (c.result == ERROR_SUCCESS) {
+        EXPECT_EQ(RegOpenKeyBothViews(registry, HKLM, c.path, win::KEY_READ, key), c.result);
+        if (c.result == win::ERROR_SUCCESS) {
             ASSERT_NE(key, nullptr);
-            std::uint32_t type = REG_NONE;
+            std::uint32_t type = win::REG_NONE;
             Bytes data;
-            ASSERT_EQ(key->QueryValue(u"Name", type, data, 256), ERROR_SUCCESS);
+            ASSERT_EQ(key->QueryValue(u"Name", type, data, 256), win::ERROR_SUCCESS);
             EXPECT_EQ(data, MemoryRegistry::StringData(c.name));
         }
     }

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "resources/compiler/ResourceScript.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/localisation/Localisation.h"
+#include "localisation/Localisation.h"
 #include "viewer/ViewerPages.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/localisation/Localisation.h"
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
+#include "localisation/Localisation.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace linux_wmi {
 
@@ -27,7 +27,9 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-Variant Text(std::string_view utf8) { return Variant::Bstr(Wide(utf8)); }
+Variant Text(std::string_view utf8) {
+    return Variant::Bstr(Wide(utf8));
+}
 
 Variant TextOrNull(const std::optional<std::string>& utf8) {
     return utf8 ? Text(*utf8) : Variant::Null();
@@ -56,7 +58,8 @@ std::u16string CimDateTime(std::time_t when) {
     char text[96];
     std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d.000000%c%03ld", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  offsetMinutes < 0 ? '-' : '+', offsetMinutes < 0 ? -offsetMinutes : offsetMinutes);
+                  offsetMinutes < 0 ? '-' : '+',
+                  offsetMinutes < 0 ? -offsetMinutes : offsetMinutes);
     return Wide(text);
 }
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "base/TextCompare.h"
 #include "platform/linux/wmi/ClassLoaders.h"
-#include "report/TextCompare.h"
 
 namespace {
 

@@ -85,7 +85,7 @@ Variant VersionList(const BIOSFacts& f) {
     if (!f.version) {
         return Variant::Null();
     }
-    return Variant::Array(VT_BSTR, {Text(*f.version)});
+    return Variant::Array(win::VT_BSTR, {Text(*f.version)});
 }
 
 Variant CharacteristicList(const BIOSFacts& f) {
@@ -96,38 +96,42 @@ Variant CharacteristicList(const BIOSFacts& f) {
     for (std::uint16_t number : *f.characteristics) {
         numbers.push_back(Uint16OrNull(number));
     }
-    return Variant::Array(VT_I4, std::move(numbers));
+    return Variant::Array(win::VT_I4, std::move(numbers));
 }
 
 constexpr PropertyDeclaration<BIOSFacts> kBIOSProperties[] = {
-    {u"Manufacturer", CIM_STRING, [](const BIOSFacts& f) { return TextOrNull(f.manufacturer); }},
-    {u"Version", CIM_STRING, [](const BIOSFacts& f) { return TextOrNull(f.version); }},
-    {u"SMBIOSBIOSVersion", CIM_STRING, [](const BIOSFacts& f) { return TextOrNull(f.version); }},
-    {u"Name", CIM_STRING, [](const BIOSFacts& f) { return TextOrNull(f.version); }},
-    {u"Caption", CIM_STRING, [](const BIOSFacts& f) { return TextOrNull(f.version); }},
-    {u"BIOSVersion", CIM_STRING | CIM_FLAG_ARRAY, VersionList},
-    {u"ReleaseDate", CIM_DATETIME, [](const BIOSFacts& f) { return TextOrNull(f.releaseDate); }},
-    {u"SystemBiosMajorVersion", CIM_UINT8,
+    {u"Manufacturer", win::CIM_STRING,
+     [](const BIOSFacts& f) { return TextOrNull(f.manufacturer); }},
+    {u"Version", win::CIM_STRING, [](const BIOSFacts& f) { return TextOrNull(f.version); }},
+    {u"SMBIOSBIOSVersion", win::CIM_STRING,
+     [](const BIOSFacts& f) { return TextOrNull(f.version); }},
+    {u"Name", win::CIM_STRING, [](const BIOSFacts& f) { return TextOrNull(f.version); }},
+    {u"Caption", win::CIM_STRING, [](const BIOSFacts& f) { return TextOrNull(f.version); }},
+    {u"BIOSVersion", win::CIM_STRING | win::CIM_FLAG_ARRAY, VersionList},
+    {u"ReleaseDate", win::CIM_DATETIME,
+     [](const BIOSFacts& f) { return TextOrNull(f.releaseDate); }},
+    {u"SystemBiosMajorVersion", win::CIM_UINT8,
      [](const BIOSFacts& f) {
          return f.release ? Variant::UI1(f.release->major) : Variant::Null();
      }},
-    {u"SystemBiosMinorVersion", CIM_UINT8,
+    {u"SystemBiosMinorVersion", win::CIM_UINT8,
      [](const BIOSFacts& f) {
          return f.release ? Variant::UI1(f.release->minor) : Variant::Null();
      }},
-    {u"SMBIOSPresent", CIM_BOOLEAN, [](const BIOSFacts&) { return Variant::Bool(true); }},
-    {u"SMBIOSMajorVersion", CIM_UINT16,
+    {u"SMBIOSPresent", win::CIM_BOOLEAN, [](const BIOSFacts&) { return Variant::Bool(true); }},
+    {u"SMBIOSMajorVersion", win::CIM_UINT16,
      [](const BIOSFacts& f) {
          return f.smbiosVersion ? Uint16OrNull(f.smbiosVersion->major) : Variant::Null();
      }},
-    {u"SMBIOSMinorVersion", CIM_UINT16,
+    {u"SMBIOSMinorVersion", win::CIM_UINT16,
      [](const BIOSFacts& f) {
          return f.smbiosVersion ? Uint16OrNull(f.smbiosVersion->minor) : Variant::Null();
      }},
-    {u"SerialNumber", CIM_STRING, [](const BIOSFacts& f) { return TextOrNull(f.serialNumber); }},
-    {u"BiosCharacteristics", CIM_UINT16 | CIM_FLAG_ARRAY, CharacteristicList},
-    {u"PrimaryBIOS", CIM_BOOLEAN, [](const BIOSFacts&) { return Variant::Bool(true); }},
-    {u"SoftwareElementState", CIM_UINT16,
+    {u"SerialNumber", win::CIM_STRING,
+     [](const BIOSFacts& f) { return TextOrNull(f.serialNumber); }},
+    {u"BiosCharacteristics", win::CIM_UINT16 | win::CIM_FLAG_ARRAY, CharacteristicList},
+    {u"PrimaryBIOS", win::CIM_BOOLEAN, [](const BIOSFacts&) { return Variant::Bool(true); }},
+    {u"SoftwareElementState", win::CIM_UINT16,
      [](const BIOSFacts&) { return Uint16OrNull(3); }},  // Running
 };
 

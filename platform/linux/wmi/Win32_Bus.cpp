@@ -87,12 +87,12 @@ std::vector<BusFacts> ReadBuses(const SystemFiles& files) {
 }
 
 constexpr PropertyDeclaration<BusFacts> kBusProperties[] = {
-    {u"DeviceID", CIM_STRING, [](const BusFacts& f) { return Text(f.deviceId); }},
-    {u"Name", CIM_STRING, [](const BusFacts& f) { return Text(f.deviceId); }},
-    {u"Caption", CIM_STRING, [](const BusFacts& f) { return Text(f.deviceId); }},
-    {u"BusNum", CIM_UINT32, [](const BusFacts& f) { return Uint32OrNull(f.busNumber); }},
-    {u"BusType", CIM_UINT32, [](const BusFacts& f) { return Uint32OrNull(f.busType); }},
-    {u"PNPDeviceID", CIM_STRING, [](const BusFacts& f) { return TextOrNull(f.pnpDeviceId); }},
+    {u"DeviceID", win::CIM_STRING, [](const BusFacts& f) { return Text(f.deviceId); }},
+    {u"Name", win::CIM_STRING, [](const BusFacts& f) { return Text(f.deviceId); }},
+    {u"Caption", win::CIM_STRING, [](const BusFacts& f) { return Text(f.deviceId); }},
+    {u"BusNum", win::CIM_UINT32, [](const BusFacts& f) { return Uint32OrNull(f.busNumber); }},
+    {u"BusType", win::CIM_UINT32, [](const BusFacts& f) { return Uint32OrNull(f.busType); }},
+    {u"PNPDeviceID", win::CIM_STRING, [](const BusFacts& f) { return TextOrNull(f.pnpDeviceId); }},
 };
 
 }  // namespace

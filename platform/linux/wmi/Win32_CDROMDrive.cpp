@@ -75,17 +75,17 @@ std::vector<CDROMDriveFacts> ReadCDROMDrive(const SystemFiles& files) {
 }
 
 constexpr PropertyDeclaration<CDROMDriveFacts> kCDROMDriveProperties[] = {
-    {u"DeviceID", CIM_STRING, [](const CDROMDriveFacts& f) { return Text(f.deviceId); }},
-    {u"Drive", CIM_STRING, [](const CDROMDriveFacts& f) { return Text(f.drive); }},
-    {u"Id", CIM_STRING, [](const CDROMDriveFacts& f) { return Text(f.drive); }},
-    {u"Name", CIM_STRING, [](const CDROMDriveFacts& f) { return TextOrNull(f.name); }},
-    {u"Caption", CIM_STRING, [](const CDROMDriveFacts& f) { return TextOrNull(f.name); }},
-    {u"Manufacturer", CIM_STRING,
+    {u"DeviceID", win::CIM_STRING, [](const CDROMDriveFacts& f) { return Text(f.deviceId); }},
+    {u"Drive", win::CIM_STRING, [](const CDROMDriveFacts& f) { return Text(f.drive); }},
+    {u"Id", win::CIM_STRING, [](const CDROMDriveFacts& f) { return Text(f.drive); }},
+    {u"Name", win::CIM_STRING, [](const CDROMDriveFacts& f) { return TextOrNull(f.name); }},
+    {u"Caption", win::CIM_STRING, [](const CDROMDriveFacts& f) { return TextOrNull(f.name); }},
+    {u"Manufacturer", win::CIM_STRING,
      [](const CDROMDriveFacts& f) { return TextOrNull(f.manufacturer); }},
-    {u"MediaLoaded", CIM_BOOLEAN,
+    {u"MediaLoaded", win::CIM_BOOLEAN,
      [](const CDROMDriveFacts& f) { return BoolOrNull(MediaLoaded(f)); }},
-    {u"Size", CIM_UINT64, [](const CDROMDriveFacts& f) { return Uint64OrNull(Bytes(f)); }},
-    {u"MediaType", CIM_STRING, [](const CDROMDriveFacts&) { return Text("CD-ROM"); }},
+    {u"Size", win::CIM_UINT64, [](const CDROMDriveFacts& f) { return Uint64OrNull(Bytes(f)); }},
+    {u"MediaType", win::CIM_STRING, [](const CDROMDriveFacts&) { return Text("CD-ROM"); }},
 };
 
 }  // namespace

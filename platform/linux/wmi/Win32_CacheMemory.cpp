@@ -150,21 +150,24 @@ std::vector<CacheMemoryFacts> ReadCacheMemory(const SystemFiles& files) {
 }
 
 constexpr PropertyDeclaration<CacheMemoryFacts> kCacheMemoryProperties[] = {
-    {u"DeviceID", CIM_STRING,
+    {u"DeviceID", win::CIM_STRING,
      [](const CacheMemoryFacts& f) { return Text("Cache Memory " + std::to_string(f.number)); }},
-    {u"Purpose", CIM_STRING, [](const CacheMemoryFacts& f) { return Text(f.purpose); }},
-    {u"Name", CIM_STRING, [](const CacheMemoryFacts& f) { return Text(f.purpose); }},
-    {u"Caption", CIM_STRING, [](const CacheMemoryFacts& f) { return Text(f.purpose); }},
-    {u"Level", CIM_UINT16, [](const CacheMemoryFacts& f) { return Uint16OrNull(f.level); }},
-    {u"InstalledSize", CIM_UINT32,
+    {u"Purpose", win::CIM_STRING, [](const CacheMemoryFacts& f) { return Text(f.purpose); }},
+    {u"Name", win::CIM_STRING, [](const CacheMemoryFacts& f) { return Text(f.purpose); }},
+    {u"Caption", win::CIM_STRING, [](const CacheMemoryFacts& f) { return Text(f.purpose); }},
+    {u"Level", win::CIM_UINT16, [](const CacheMemoryFacts& f) { return Uint16OrNull(f.level); }},
+    {u"InstalledSize", win::CIM_UINT32,
      [](const CacheMemoryFacts& f) { return Uint32OrNull(f.installedSize); }},
-    {u"MaxCacheSize", CIM_UINT32,
+    {u"MaxCacheSize", win::CIM_UINT32,
      [](const CacheMemoryFacts& f) { return Uint32OrNull(f.maxCacheSize); }},
-    {u"CacheType", CIM_UINT16, [](const CacheMemoryFacts& f) { return Uint16OrNull(f.cacheType); }},
-    {u"Associativity", CIM_UINT16,
+    {u"CacheType", win::CIM_UINT16,
+     [](const CacheMemoryFacts& f) { return Uint16OrNull(f.cacheType); }},
+    {u"Associativity", win::CIM_UINT16,
      [](const CacheMemoryFacts& f) { return Uint16OrNull(f.associativity); }},
-    {u"LineSize", CIM_UINT32, [](const CacheMemoryFacts& f) { return Uint32OrNull(f.lineSize); }},
-    {u"Location", CIM_UINT16, [](const CacheMemoryFacts& f) { return Uint16OrNull(f.location); }},
+    {u"LineSize", win::CIM_UINT32,
+     [](const CacheMemoryFacts& f) { return Uint32OrNull(f.lineSize); }},
+    {u"Location", win::CIM_UINT16,
+     [](const CacheMemoryFacts& f) { return Uint16OrNull(f.location); }},
 };
 
 }  // namespace

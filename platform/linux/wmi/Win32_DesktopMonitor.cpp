@@ -86,18 +86,19 @@ std::vector<DesktopMonitorFacts> ReadDesktopMonitor(const SystemFiles& files) {
 }
 
 constexpr PropertyDeclaration<DesktopMonitorFacts> kDesktopMonitorProperties[] = {
-    {u"DeviceID", CIM_STRING, [](const DesktopMonitorFacts& f) { return Text(f.deviceId); }},
-    {u"Name", CIM_STRING, [](const DesktopMonitorFacts& f) { return Text(f.name); }},
-    {u"Caption", CIM_STRING, [](const DesktopMonitorFacts& f) { return Text(f.name); }},
-    {u"MonitorType", CIM_STRING, [](const DesktopMonitorFacts& f) { return Text(f.name); }},
-    {u"MonitorManufacturer", CIM_STRING,
+    {u"DeviceID", win::CIM_STRING, [](const DesktopMonitorFacts& f) { return Text(f.deviceId); }},
+    {u"Name", win::CIM_STRING, [](const DesktopMonitorFacts& f) { return Text(f.name); }},
+    {u"Caption", win::CIM_STRING, [](const DesktopMonitorFacts& f) { return Text(f.name); }},
+    {u"MonitorType", win::CIM_STRING, [](const DesktopMonitorFacts& f) { return Text(f.name); }},
+    {u"MonitorManufacturer", win::CIM_STRING,
      [](const DesktopMonitorFacts& f) { return TextOrNull(f.manufacturer); }},
-    {u"PNPDeviceID", CIM_STRING, [](const DesktopMonitorFacts& f) { return Text(f.pnpDeviceId); }},
-    {u"ScreenWidth", CIM_UINT32,
+    {u"PNPDeviceID", win::CIM_STRING,
+     [](const DesktopMonitorFacts& f) { return Text(f.pnpDeviceId); }},
+    {u"ScreenWidth", win::CIM_UINT32,
      [](const DesktopMonitorFacts& f) { return Uint32OrNull(f.screenWidth); }},
-    {u"ScreenHeight", CIM_UINT32,
+    {u"ScreenHeight", win::CIM_UINT32,
      [](const DesktopMonitorFacts& f) { return Uint32OrNull(f.screenHeight); }},
-    {u"Availability", CIM_UINT16,
+    {u"Availability", win::CIM_UINT16,
      [](const DesktopMonitorFacts& f) { return Uint16OrNull(f.availability); }},
 };
 

@@ -28,10 +28,11 @@ std::vector<FloppyDriveFacts> ReadFloppyDrive(const SystemFiles& files) {
 }
 
 constexpr PropertyDeclaration<FloppyDriveFacts> kFloppyDriveProperties[] = {
-    {u"DeviceID", CIM_STRING, [](const FloppyDriveFacts& f) { return Text(f.deviceId); }},
-    {u"Name", CIM_STRING, [](const FloppyDriveFacts&) { return Text("Floppy disk drive"); }},
-    {u"Caption", CIM_STRING, [](const FloppyDriveFacts&) { return Text("Floppy disk drive"); }},
-    {u"Manufacturer", CIM_STRING,
+    {u"DeviceID", win::CIM_STRING, [](const FloppyDriveFacts& f) { return Text(f.deviceId); }},
+    {u"Name", win::CIM_STRING, [](const FloppyDriveFacts&) { return Text("Floppy disk drive"); }},
+    {u"Caption", win::CIM_STRING,
+     [](const FloppyDriveFacts&) { return Text("Floppy disk drive"); }},
+    {u"Manufacturer", win::CIM_STRING,
      [](const FloppyDriveFacts&) { return Text("(Standard floppy disk drives)"); }},
 };
 

@@ -19,15 +19,16 @@ std::vector<Facts> ReadIdeControllers(const SystemFiles& files) {
 }
 
 constexpr PropertyDeclaration<Facts> kIdeControllerProperties[] = {
-    {u"DeviceID", CIM_STRING, [](const Facts& f) { return Text(PciInstanceId(f.function)); }},
-    {u"PNPDeviceID", CIM_STRING, [](const Facts& f) { return Text(PciInstanceId(f.function)); }},
-    {u"Name", CIM_STRING, [](const Facts& f) { return TextOrNull(f.name); }},
-    {u"Caption", CIM_STRING, [](const Facts& f) { return TextOrNull(f.name); }},
-    {u"Description", CIM_STRING, [](const Facts& f) { return TextOrNull(f.name); }},
-    {u"Manufacturer", CIM_STRING, [](const Facts& f) { return Text(f.manufacturer); }},
-    {u"Status", CIM_STRING,
+    {u"DeviceID", win::CIM_STRING, [](const Facts& f) { return Text(PciInstanceId(f.function)); }},
+    {u"PNPDeviceID", win::CIM_STRING,
+     [](const Facts& f) { return Text(PciInstanceId(f.function)); }},
+    {u"Name", win::CIM_STRING, [](const Facts& f) { return TextOrNull(f.name); }},
+    {u"Caption", win::CIM_STRING, [](const Facts& f) { return TextOrNull(f.name); }},
+    {u"Description", win::CIM_STRING, [](const Facts& f) { return TextOrNull(f.name); }},
+    {u"Manufacturer", win::CIM_STRING, [](const Facts& f) { return Text(f.manufacturer); }},
+    {u"Status", win::CIM_STRING,
      [](const Facts& f) { return Text(f.function.driver ? "OK" : "Error"); }},
-    {u"ConfigManagerErrorCode", CIM_UINT32,
+    {u"ConfigManagerErrorCode", win::CIM_UINT32,
      [](const Facts& f) { return Uint32OrNull(f.function.driver ? 0u : 28u); }},
 };
 

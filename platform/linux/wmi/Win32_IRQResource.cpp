@@ -78,15 +78,17 @@ std::optional<std::uint16_t> Availability(const IrqFacts& facts) {
 }
 
 constexpr PropertyDeclaration<IrqFacts> kIrqResourceProperties[] = {
-    {u"IRQNumber", CIM_UINT32, [](const IrqFacts& f) { return Uint32OrNull(f.irq); }},
-    {u"Name", CIM_STRING, [](const IrqFacts& f) { return Text(IrqName(f)); }},
-    {u"Caption", CIM_STRING, [](const IrqFacts& f) { return Text(IrqName(f)); }},
-    {u"Description", CIM_STRING, [](const IrqFacts& f) { return Text(IrqName(f)); }},
-    {u"Hardware", CIM_BOOLEAN, [](const IrqFacts&) { return Variant::Bool(true); }},
-    {u"TriggerType", CIM_UINT16, [](const IrqFacts& f) { return Uint16OrNull(TriggerType(f)); }},
-    {u"TriggerLevel", CIM_UINT16, [](const IrqFacts&) { return Variant::Null(); }},
-    {u"Shareable", CIM_BOOLEAN, [](const IrqFacts& f) { return BoolOrNull(Shareable(f)); }},
-    {u"Availability", CIM_UINT16, [](const IrqFacts& f) { return Uint16OrNull(Availability(f)); }},
+    {u"IRQNumber", win::CIM_UINT32, [](const IrqFacts& f) { return Uint32OrNull(f.irq); }},
+    {u"Name", win::CIM_STRING, [](const IrqFacts& f) { return Text(IrqName(f)); }},
+    {u"Caption", win::CIM_STRING, [](const IrqFacts& f) { return Text(IrqName(f)); }},
+    {u"Description", win::CIM_STRING, [](const IrqFacts& f) { return Text(IrqName(f)); }},
+    {u"Hardware", win::CIM_BOOLEAN, [](const IrqFacts&) { return Variant::Bool(true); }},
+    {u"TriggerType", win::CIM_UINT16,
+     [](const IrqFacts& f) { return Uint16OrNull(TriggerType(f)); }},
+    {u"TriggerLevel", win::CIM_UINT16, [](const IrqFacts&) { return Variant::Null(); }},
+    {u"Shareable", win::CIM_BOOLEAN, [](const IrqFacts& f) { return BoolOrNull(Shareable(f)); }},
+    {u"Availability", win::CIM_UINT16,
+     [](const IrqFacts& f) { return Uint16OrNull(Availability(f)); }},
 };
 
 }  // namespace

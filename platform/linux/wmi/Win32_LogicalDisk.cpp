@@ -254,19 +254,22 @@ std::optional<std::uint32_t> MediaType(std::uint32_t driveType) {
 }
 
 constexpr PropertyDeclaration<LogicalDiskFacts> kLogicalDiskProperties[] = {
-    {u"DeviceID", CIM_STRING, [](const LogicalDiskFacts& f) { return Text(f.mountPoint); }},
-    {u"Name", CIM_STRING, [](const LogicalDiskFacts& f) { return Text(f.mountPoint); }},
-    {u"Caption", CIM_STRING, [](const LogicalDiskFacts& f) { return Text(f.mountPoint); }},
-    {u"DriveType", CIM_UINT32, [](const LogicalDiskFacts& f) { return Uint32OrNull(f.driveType); }},
-    {u"Description", CIM_STRING,
+    {u"DeviceID", win::CIM_STRING, [](const LogicalDiskFacts& f) { return Text(f.mountPoint); }},
+    {u"Name", win::CIM_STRING, [](const LogicalDiskFacts& f) { return Text(f.mountPoint); }},
+    {u"Caption", win::CIM_STRING, [](const LogicalDiskFacts& f) { return Text(f.mountPoint); }},
+    {u"DriveType", win::CIM_UINT32,
+     [](const LogicalDiskFacts& f) { return Uint32OrNull(f.driveType); }},
+    {u"Description", win::CIM_STRING,
      [](const LogicalDiskFacts& f) { return TextOrNull(Description(f.driveType)); }},
-    {u"MediaType", CIM_UINT32,
+    {u"MediaType", win::CIM_UINT32,
      [](const LogicalDiskFacts& f) { return Uint32OrNull(MediaType(f.driveType)); }},
-    {u"FileSystem", CIM_STRING, [](const LogicalDiskFacts& f) { return Text(f.fileSystem); }},
-    {u"Size", CIM_UINT64, [](const LogicalDiskFacts& f) { return Uint64OrNull(f.size); }},
-    {u"FreeSpace", CIM_UINT64, [](const LogicalDiskFacts& f) { return Uint64OrNull(f.freeSpace); }},
-    {u"VolumeName", CIM_STRING, [](const LogicalDiskFacts& f) { return TextOrNull(f.volumeName); }},
-    {u"VolumeSerialNumber", CIM_STRING,
+    {u"FileSystem", win::CIM_STRING, [](const LogicalDiskFacts& f) { return Text(f.fileSystem); }},
+    {u"Size", win::CIM_UINT64, [](const LogicalDiskFacts& f) { return Uint64OrNull(f.size); }},
+    {u"FreeSpace", win::CIM_UINT64,
+     [](const LogicalDiskFacts& f) { return Uint64OrNull(f.freeSpace); }},
+    {u"VolumeName", win::CIM_STRING,
+     [](const LogicalDiskFacts& f) { return TextOrNull(f.volumeName); }},
+    {u"VolumeSerialNumber", win::CIM_STRING,
      [](const LogicalDiskFacts& f) { return TextOrNull(f.volumeSerialNumber); }},
 };
 

@@ -35,13 +35,13 @@ std::vector<MotherboardFacts> ReadMotherboard(const SystemFiles& files) {
 }
 
 constexpr PropertyDeclaration<MotherboardFacts> kMotherboardDeviceProperties[] = {
-    {u"DeviceID", CIM_STRING, [](const MotherboardFacts&) { return Text("Motherboard"); }},
-    {u"Name", CIM_STRING, [](const MotherboardFacts&) { return Text("Motherboard"); }},
-    {u"Caption", CIM_STRING, [](const MotherboardFacts&) { return Text("Motherboard"); }},
-    {u"PrimaryBusType", CIM_STRING, [](const MotherboardFacts&) { return Text("PCI"); }},
-    {u"SecondaryBusType", CIM_STRING,
+    {u"DeviceID", win::CIM_STRING, [](const MotherboardFacts&) { return Text("Motherboard"); }},
+    {u"Name", win::CIM_STRING, [](const MotherboardFacts&) { return Text("Motherboard"); }},
+    {u"Caption", win::CIM_STRING, [](const MotherboardFacts&) { return Text("Motherboard"); }},
+    {u"PrimaryBusType", win::CIM_STRING, [](const MotherboardFacts&) { return Text("PCI"); }},
+    {u"SecondaryBusType", win::CIM_STRING,
      [](const MotherboardFacts& f) { return f.isaBus ? Text("ISA") : Variant::Null(); }},
-    {u"RevisionNumber", CIM_STRING,
+    {u"RevisionNumber", win::CIM_STRING,
      [](const MotherboardFacts& f) { return TextOrNull(f.revision); }},
 };
 

@@ -272,7 +272,7 @@ Variant TextArrayOrNull(const std::vector<std::string>& items) {
     for (const std::string& item : items) {
         elements.push_back(Text(item));
     }
-    return Variant::Array(VT_BSTR, std::move(elements));
+    return Variant::Array(win::VT_BSTR, std::move(elements));
 }
 
 std::string Caption(const AdapterFacts& adapter) {
@@ -289,28 +289,33 @@ std::optional<bool> DhcpEnabled(const AdapterFacts& adapter) {
     return std::nullopt;
 }
 
-constexpr CIMTYPE kStringArray = CIM_STRING | CIM_FLAG_ARRAY;
+constexpr win::CIMTYPE kStringArray = win::CIM_STRING | win::CIM_FLAG_ARRAY;
 
 constexpr PropertyDeclaration<AdapterFacts> kNetworkAdapterConfigurationProperties[] = {
-    {u"Index", CIM_UINT32, [](const AdapterFacts& f) { return Uint32OrNull(f.index); }},
-    {u"InterfaceIndex", CIM_UINT32, [](const AdapterFacts& f) { return Uint32OrNull(f.index); }},
-    {u"SettingID", CIM_STRING, [](const AdapterFacts& f) { return Text(f.interfaceName); }},
-    {u"Description", CIM_STRING, [](const AdapterFacts& f) { return Text(f.description); }},
-    {u"Caption", CIM_STRING, [](const AdapterFacts& f) { return Text(Caption(f)); }},
-    {u"IPEnabled", CIM_BOOLEAN, [](const AdapterFacts& f) { return Variant::Bool(f.ipEnabled); }},
+    {u"Index", win::CIM_UINT32, [](const AdapterFacts& f) { return Uint32OrNull(f.index); }},
+    {u"InterfaceIndex", win::CIM_UINT32,
+     [](const AdapterFacts& f) { return Uint32OrNull(f.index); }},
+    {u"SettingID", win::CIM_STRING, [](const AdapterFacts& f) { return Text(f.interfaceName); }},
+    {u"Description", win::CIM_STRING, [](const AdapterFacts& f) { return Text(f.description); }},
+    {u"Caption", win::CIM_STRING, [](const AdapterFacts& f) { return Text(Caption(f)); }},
+    {u"IPEnabled", win::CIM_BOOLEAN,
+     [](const AdapterFacts& f) { return Variant::Bool(f.ipEnabled); }},
     {u"IPAddress", kStringArray,
      [](const AdapterFacts& f) { return TextArrayOrNull(f.addresses); }},
     {u"IPSubnet", kStringArray, [](const AdapterFacts& f) { return TextArrayOrNull(f.subnets); }},
-    {u"MACAddress", CIM_STRING, [](const AdapterFacts& f) { return TextOrNull(f.macAddress); }},
+    {u"MACAddress", win::CIM_STRING,
+     [](const AdapterFacts& f) { return TextOrNull(f.macAddress); }},
     {u"DefaultIPGateway", kStringArray,
      [](const AdapterFacts& f) { return TextArrayOrNull(f.gateways); }},
-    {u"DHCPEnabled", CIM_BOOLEAN, [](const AdapterFacts& f) { return BoolOrNull(DhcpEnabled(f)); }},
-    {u"DHCPServer", CIM_STRING, [](const AdapterFacts& f) { return TextOrNull(f.dhcpServer); }},
+    {u"DHCPEnabled", win::CIM_BOOLEAN,
+     [](const AdapterFacts& f) { return BoolOrNull(DhcpEnabled(f)); }},
+    {u"DHCPServer", win::CIM_STRING,
+     [](const AdapterFacts& f) { return TextOrNull(f.dhcpServer); }},
     {u"DNSServerSearchOrder", kStringArray,
      [](const AdapterFacts& f) { return TextArrayOrNull(f.dnsServers); }},
     {u"DNSDomainSuffixSearchOrder", kStringArray,
      [](const AdapterFacts& f) { return TextArrayOrNull(f.searchDomains); }},
-    {u"WINSPrimaryServer", CIM_STRING,
+    {u"WINSPrimaryServer", win::CIM_STRING,
      [](const AdapterFacts& f) { return TextOrNull(f.winsServer); }},
 };
 

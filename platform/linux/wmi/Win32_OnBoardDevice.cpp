@@ -123,16 +123,18 @@ std::vector<OnBoardDeviceFacts> ReadOnBoardDevices(const SystemFiles& files) {
 }
 
 constexpr PropertyDeclaration<OnBoardDeviceFacts> kOnBoardDeviceProperties[] = {
-    {u"Tag", CIM_STRING,
+    {u"Tag", win::CIM_STRING,
      [](const OnBoardDeviceFacts& f) {
          return Text("On Board Device " + std::to_string(f.number));
      }},
-    {u"Description", CIM_STRING, [](const OnBoardDeviceFacts& f) { return TextOrNull(f.label); }},
-    {u"Name", CIM_STRING, [](const OnBoardDeviceFacts& f) { return TextOrNull(f.label); }},
-    {u"Caption", CIM_STRING, [](const OnBoardDeviceFacts& f) { return TextOrNull(f.label); }},
-    {u"DeviceType", CIM_UINT16,
+    {u"Description", win::CIM_STRING,
+     [](const OnBoardDeviceFacts& f) { return TextOrNull(f.label); }},
+    {u"Name", win::CIM_STRING, [](const OnBoardDeviceFacts& f) { return TextOrNull(f.label); }},
+    {u"Caption", win::CIM_STRING, [](const OnBoardDeviceFacts& f) { return TextOrNull(f.label); }},
+    {u"DeviceType", win::CIM_UINT16,
      [](const OnBoardDeviceFacts& f) { return Uint16OrNull(f.deviceType); }},
-    {u"Enabled", CIM_BOOLEAN, [](const OnBoardDeviceFacts& f) { return BoolOrNull(f.enabled); }},
+    {u"Enabled", win::CIM_BOOLEAN,
+     [](const OnBoardDeviceFacts& f) { return BoolOrNull(f.enabled); }},
 };
 
 }  // namespace

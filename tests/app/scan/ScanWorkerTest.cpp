@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/localisation/Localisation.h"
 #include "app/scan/ScanProgress.h"
-#include "platform/Machine.h"
+#include "localisation/Localisation.h"
+#include "platform/machine/Machine.h"
 #include "platform/wmi/MemoryWbem.h"
 #include "report/NXmlParser.h"
 #include "report/Xml_Maker_StraightThrough.h"
@@ -20,7 +20,8 @@ public:
     std::optional<WmiClass> LoadClass(std::u16string_view className) override {
         loaded.emplace_back(className);
         auto found = classes.find(std::u16string(className));
-        if (found == classes.end()) return WmiClass{};
+        if (found == classes.end())
+            return WmiClass{};
         return found->second;
     }
     std::map<std::u16string, WmiClass> classes;
@@ -29,9 +30,9 @@ public:
 
 class NoRegistry : public Registry {
 public:
-    LSTATUS OpenKey(RegistryRoot, std::u16string_view, std::uint32_t,
-                    std::unique_ptr<RegistryKey>&) override {
-        return ERROR_FILE_NOT_FOUND;
+    win::LSTATUS OpenKey(RegistryRoot, std::u16string_view, std::uint32_t,
+                         std::unique_ptr<RegistryKey>&) override {
+        return win::ERROR_FILE_NOT_FOUND;
     }
 };
 
@@ -72,10 +73,12 @@ public:
     }
     void SetProgressText(unsigned textId) override {
         texts.push_back(textId);
-        if (textId == cancelAtText) cancelled = true;
+        if (textId == cancelAtText)
+            cancelled = true;
     }
     bool StepProgress() override {
-        if (cancelled) return true;
+        if (cancelled)
+            return true;
         ++steps;
         return false;
     }
@@ -116,7 +119,7 @@ std::vector<std::u16string> SectionNames(const std::u16string& report) {
     for (unsigned i = 0; machine && i < machine->GetChildCount(); ++i) {
         Node* child = machine->GetChild(i);
         names.push_back(child->GetName() == u"Class" ? child->GetAttribute(u"ClassName")
-                                                      : child->GetName());
+                                                     : child->GetName());
     }
     return names;
 }
@@ -158,7 +161,8 @@ TEST(ScanWorker, CompleteScanWritesEverySectionInOrderAndSteps24Times) {
         expectedSections.push_back(MakeClassDisplayName(step.className));
     }
     expectedTexts.insert(expectedTexts.end(), {172, 173});
-    expectedSections.insert(expectedSections.end(), {u"RegistryApplications", u"Veltrona Software"});
+    expectedSections.insert(expectedSections.end(),
+                            {u"RegistryApplications", u"Veltrona Software"});
     EXPECT_EQ(progress.texts, expectedTexts);
     EXPECT_EQ(SectionNames(progress.report), expectedSections);
     // Network adapters, operating system, processes: texts 171, 169, 170.
@@ -177,15 +181,16 @@ TEST(ScanWorker, CompleteScanWritesEverySectionInOrderAndSteps24Times) {
 }
 
 TEST(ScanWorker, WithoutTheServiceTheReportSaysSoAndGoesOn) {
-    FakeMachine machine(ComFailures{std::nullopt, S_OK, S_OK, WBEM_E_INVALID_NAMESPACE});
+    FakeMachine machine(
+        ComFailures{std::nullopt, win::S_OK, win::S_OK, win::WBEM_E_INVALID_NAMESPACE});
     RecordingProgress progress;
     ScanThreadProc(progress, machine, MarkingCollectors());
 
     EXPECT_EQ(progress.steps, 24) << "the bar still passes every class";
     EXPECT_EQ(progress.texts, (std::vector<unsigned>{172, 173}));
-    EXPECT_EQ(SectionNames(progress.report),
-              (std::vector<std::u16string>{u"Error", u"RegistryApplications",
-                                           u"Veltrona Software"}));
+    EXPECT_EQ(
+        SectionNames(progress.report),
+        (std::vector<std::u16string>{u"Error", u"RegistryApplications", u"Veltrona Software"}));
     NXmlParser parser;
     parser.Parse(progress.report);
     Node* error = parser.GetDocumentElement()->FindNode(u"Machine/Error");

@@ -153,7 +153,7 @@ TEST(DiskDriveTest, LiveSizesMatchTheKernelsPartitionTable) {
         const WmiProperty* bytesPerSector = FindProperty(disk, u"BytesPerSector");
         ASSERT_NE(size, nullptr);
         ASSERT_NE(bytesPerSector, nullptr);
-        if (size->value.vt() != VT_BSTR || bytesPerSector->value.vt() != VT_I4) {
+        if (size->value.vt() != win::VT_BSTR || bytesPerSector->value.vt() != win::VT_I4) {
             continue;
         }
         std::uint64_t bytes = std::stoull(Utf8Of(size->value.Text()));

@@ -8,8 +8,8 @@
 
 #include "TempTree.h"
 #include "WmiValues.h"
+#include "base/TextEncoding.h"
 #include "platform/linux/wmi/ClassLoaders.h"
-#include "report/TextEncoding.h"
 
 namespace {
 

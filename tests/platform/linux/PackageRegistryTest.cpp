@@ -153,11 +153,11 @@ std::string ReadFixture(const std::string& name) {
 std::vector<std::u16string> SubKeyNames(Registry& registry, std::u16string_view path) {
     std::vector<std::u16string> names;
     std::unique_ptr<RegistryKey> key;
-    if (registry.OpenKey(HKLM, path, KEY_READ, key) != ERROR_SUCCESS) {
+    if (registry.OpenKey(HKLM, path, win::KEY_READ, key) != win::ERROR_SUCCESS) {
         return names;
     }
     std::u16string name;
-    for (std::uint32_t index = 0; key->EnumKey(index, name, 256) == ERROR_SUCCESS; ++index) {
+    for (std::uint32_t index = 0; key->EnumKey(index, name, 256) == win::ERROR_SUCCESS; ++index) {
         names.push_back(name);
     }
     return names;
@@ -178,12 +178,12 @@ void PrintTo(const StoredValue& value, std::ostream* out) {
 std::vector<StoredValue> ValuesOf(Registry& registry, const std::u16string& path) {
     std::vector<StoredValue> values;
     std::unique_ptr<RegistryKey> key;
-    if (registry.OpenKey(HKLM, path, KEY_READ, key) != ERROR_SUCCESS) {
+    if (registry.OpenKey(HKLM, path, win::KEY_READ, key) != win::ERROR_SUCCESS) {
         return values;
     }
     StoredValue value;
-    for (std::uint32_t index = 0;
-         key->EnumValue(index, value.name, 256, value.type, value.data, 65536) == ERROR_SUCCESS;
+    for (std::uint32_t index = 0; key->EnumValue(index, value.name, 256, value.type, value.data,
+                                                 65536) == win::ERROR_SUCCESS;
          ++index) {
         values.push_back(value);
     }
@@ -191,10 +191,10 @@ std::vector<StoredValue> ValuesOf(Registry& registry, const std::u16string& path
 }
 
 StoredValue Text(std::u16string name, std::u16string_view text) {
-    return {std::move(name), REG_SZ, MemoryRegistry::StringData(text)};
+    return {std::move(name), win::REG_SZ, MemoryRegistry::StringData(text)};
 }
 StoredValue Number(std::u16string name, std::uint32_t number) {
-    return {std::move(name), REG_DWORD, MemoryRegistry::DwordData(number)};
+    return {std::move(name), win::REG_DWORD, MemoryRegistry::DwordData(number)};
 }
 
 class PackageRegistryTest : public testing::Test {
@@ -273,9 +273,9 @@ TEST(PackageRegistry, WithoutAStatusFileNothingIsAdded) {
     std::unique_ptr<Registry> registry = MakeLinuxRegistry(SystemFiles(tree.Root()));
     for (RegistryRoot root : {RegistryRoot::LocalMachine, RegistryRoot::ClassesRoot}) {
         std::unique_ptr<RegistryKey> key;
-        ASSERT_EQ(registry->OpenKey(root, u"", KEY_READ, key), ERROR_SUCCESS);
+        ASSERT_EQ(registry->OpenKey(root, u"", win::KEY_READ, key), win::ERROR_SUCCESS);
         RegistryKeyInfo info;
-        ASSERT_EQ(key->QueryInfo(info), ERROR_SUCCESS);
+        ASSERT_EQ(key->QueryInfo(info), win::ERROR_SUCCESS);
         EXPECT_EQ(info.subKeys, 0u);
         EXPECT_EQ(info.values, 0u);
     }
@@ -337,11 +337,11 @@ TEST(PackageRegistry, LiveMachineHasAKeyPerInstalledPackage) {
             bool hasName = false;
             for (const StoredValue& value : ValuesOf(*registry, path)) {
                 if (value.name == u"EstimatedSize") {
-                    EXPECT_EQ(value.type, REG_DWORD);
+                    EXPECT_EQ(value.type, win::REG_DWORD);
                     EXPECT_EQ(value.data.size(), 4u);
                     continue;
                 }
-                EXPECT_EQ(value.type, REG_SZ);
+                EXPECT_EQ(value.type, win::REG_SZ);
                 ASSERT_GE(value.data.size(), 4u);  // at least one character and the NUL
                 EXPECT_EQ(value.data.size() % 2, 0u);
                 EXPECT_EQ(value.data[value.data.size() - 1], 0);

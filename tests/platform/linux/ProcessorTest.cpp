@@ -190,7 +190,7 @@ TEST(ProcessorTest, LiveFactsAgreeWithCpuInfoAndCpuid) {
     }
 #if defined(__x86_64__) || defined(__i386__)
     const WmiProperty* id = FindProperty(first, u"ProcessorId");
-    ASSERT_EQ(id->value.vt(), VT_BSTR);
+    ASSERT_EQ(id->value.vt(), win::VT_BSTR);
     std::string hex = Utf8Of(id->value.Text());
     ASSERT_EQ(hex.size(), 16u);
     unsigned long signature = std::stoul(hex.substr(8), nullptr, 16);

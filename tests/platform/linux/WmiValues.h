@@ -28,15 +28,15 @@ inline std::string Show(const Variant& value) {
         return text + ")";
     }
     switch (value.vt()) {
-        case VT_NULL:
+        case win::VT_NULL:
             return "NULL";
-        case VT_I4:
+        case win::VT_I4:
             return "I4 " + std::to_string(value.Integer());
-        case VT_UI1:
+        case win::VT_UI1:
             return "UI1 " + std::to_string(value.Integer());
-        case VT_BOOL:
+        case win::VT_BOOL:
             return value.BoolValue() ? "BOOL true" : "BOOL false";
-        case VT_BSTR:
+        case win::VT_BSTR:
             return "BSTR " + Utf8Of(value.Text());
         default:
             return "VT " + std::to_string(value.vt());
@@ -61,31 +61,31 @@ inline std::string ShowProperty(const WmiInstance& instance, std::u16string_view
 // 64-bit numbers travel as decimal text and datetimes as yyyymmddHHMMSS.mmmmmmsUUU.
 inline std::string TypeMismatch(const WmiProperty& property) {
     const Variant& value = property.value;
-    if (value.vt() == VT_NULL) {
+    if (value.vt() == win::VT_NULL) {
         return {};
     }
-    auto scalarFits = [](CIMTYPE type, const Variant& v) -> bool {
+    auto scalarFits = [](win::CIMTYPE type, const Variant& v) -> bool {
         switch (type) {
-            case CIM_STRING:
-                return v.vt() == VT_BSTR;
-            case CIM_UINT16:
-                return v.vt() == VT_I4 && v.Integer() >= 0 && v.Integer() <= 0xFFFF;
-            case CIM_UINT32:
-                return v.vt() == VT_I4;
-            case CIM_UINT8:
-                return v.vt() == VT_UI1;
-            case CIM_BOOLEAN:
-                return v.vt() == VT_BOOL;
-            case CIM_UINT64:
-                return v.vt() == VT_BSTR && !v.Text().empty() &&
+            case win::CIM_STRING:
+                return v.vt() == win::VT_BSTR;
+            case win::CIM_UINT16:
+                return v.vt() == win::VT_I4 && v.Integer() >= 0 && v.Integer() <= 0xFFFF;
+            case win::CIM_UINT32:
+                return v.vt() == win::VT_I4;
+            case win::CIM_UINT8:
+                return v.vt() == win::VT_UI1;
+            case win::CIM_BOOLEAN:
+                return v.vt() == win::VT_BOOL;
+            case win::CIM_UINT64:
+                return v.vt() == win::VT_BSTR && !v.Text().empty() &&
                        v.Text().find_first_not_of(u"0123456789") == std::u16string::npos;
-            case CIM_DATETIME: {
+            case win::CIM_DATETIME: {
                 const std::u16string& t = v.Text();
                 auto digits = [&](std::size_t from, std::size_t count) {
                     return t.substr(from, count).find_first_not_of(u"0123456789") ==
                            std::u16string::npos;
                 };
-                return v.vt() == VT_BSTR && t.size() == 25 && digits(0, 14) && t[14] == u'.' &&
+                return v.vt() == win::VT_BSTR && t.size() == 25 && digits(0, 14) && t[14] == u'.' &&
                        digits(15, 6) && (t[21] == u'+' || t[21] == u'-') && digits(22, 3);
             }
             default:
@@ -93,14 +93,14 @@ inline std::string TypeMismatch(const WmiProperty& property) {
         }
     };
     std::string where = Utf8Of(property.name) + " holds " + Show(value);
-    if (property.type & CIM_FLAG_ARRAY) {
+    if (property.type & win::CIM_FLAG_ARRAY) {
         const SafeArray* array = value.ArrayValue();
         if (!value.IsArray() || array == nullptr) {
             return where + ", not an array";
         }
         for (const Variant& element : array->Elements()) {
             if (element.vt() != array->GetVartype() ||
-                !scalarFits(property.type & ~CIM_FLAG_ARRAY, element)) {
+                !scalarFits(property.type & ~win::CIM_FLAG_ARRAY, element)) {
                 return where + ", an element of the wrong type";
             }
         }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Machine.h"
-#include "report/TextEncoding.h"
+#include "base/TextEncoding.h"
+#include "platform/machine/Machine.h"
 
 namespace {
 
@@ -34,37 +34,38 @@ std::string Utf8(std::u16string_view text) {
     return Utf16ToUtf8(text);
 }
 
-std::string CimName(CIMTYPE type) {
+std::string CimName(win::CIMTYPE type) {
     const struct {
-        CIMTYPE type;
+        win::CIMTYPE type;
         const char* name;
-    } names[] = {{CIM_STRING, "string"}, {CIM_DATETIME, "datetime"}, {CIM_BOOLEAN, "boolean"},
-                 {CIM_UINT8, "uint8"},   {CIM_SINT16, "sint16"},     {CIM_UINT16, "uint16"},
-                 {CIM_SINT32, "sint32"}, {CIM_UINT32, "uint32"},     {CIM_UINT64, "uint64"},
-                 {CIM_SINT64, "sint64"}};
+    } names[] = {{win::CIM_STRING, "string"},   {win::CIM_DATETIME, "datetime"},
+                 {win::CIM_BOOLEAN, "boolean"}, {win::CIM_UINT8, "uint8"},
+                 {win::CIM_SINT16, "sint16"},   {win::CIM_UINT16, "uint16"},
+                 {win::CIM_SINT32, "sint32"},   {win::CIM_UINT32, "uint32"},
+                 {win::CIM_UINT64, "uint64"},   {win::CIM_SINT64, "sint64"}};
     for (const auto& entry : names) {
-        if (entry.type == (type & ~CIM_FLAG_ARRAY)) {
-            return std::string(entry.name) + ((type & CIM_FLAG_ARRAY) ? "[]" : "");
+        if (entry.type == (type & ~win::CIM_FLAG_ARRAY)) {
+            return std::string(entry.name) + ((type & win::CIM_FLAG_ARRAY) ? "[]" : "");
         }
     }
     return "cim" + std::to_string(type);
 }
 
-std::string VartypeName(VARTYPE type) {
+std::string VartypeName(win::VARTYPE type) {
     switch (type) {
-        case VT_EMPTY:
+        case win::VT_EMPTY:
             return "EMPTY";
-        case VT_NULL:
+        case win::VT_NULL:
             return "NULL";
-        case VT_I2:
+        case win::VT_I2:
             return "I2";
-        case VT_I4:
+        case win::VT_I4:
             return "I4";
-        case VT_BSTR:
+        case win::VT_BSTR:
             return "BSTR";
-        case VT_BOOL:
+        case win::VT_BOOL:
             return "BOOL";
-        case VT_UI1:
+        case win::VT_UI1:
             return "UI1";
         default:
             return "vt" + std::to_string(type);
@@ -73,13 +74,13 @@ std::string VartypeName(VARTYPE type) {
 
 std::string ScalarText(const Variant& value) {
     switch (value.vt()) {
-        case VT_BSTR:
+        case win::VT_BSTR:
             return Utf8(value.Text());
-        case VT_BOOL:
+        case win::VT_BOOL:
             return value.BoolValue() ? "true" : "false";
-        case VT_I2:
-        case VT_I4:
-        case VT_UI1:
+        case win::VT_I2:
+        case win::VT_I4:
+        case win::VT_UI1:
             return std::to_string(value.Integer());
         default:
             return "";
@@ -91,8 +92,9 @@ std::string ScalarText(const Variant& value) {
 std::string Describe(const Variant& value) {
     if (!value.IsArray()) {
         std::string text = VartypeName(value.vt());
-        return (value.vt() == VT_NULL || value.vt() == VT_EMPTY) ? text
-                                                                 : text + " " + ScalarText(value);
+        return (value.vt() == win::VT_NULL || value.vt() == win::VT_EMPTY)
+                   ? text
+                   : text + " " + ScalarText(value);
     }
     const SafeArray* array = value.ArrayValue();
     if (!array) {
@@ -101,7 +103,7 @@ std::string Describe(const Variant& value) {
     std::string text = VartypeName(array->GetVartype()) + "[";
     std::int32_t lower = 0;
     std::int32_t upper = 0;
-    bool plain = array->GetDim() == 1 && array->GetLBound(1, lower) == S_OK && lower == 0;
+    bool plain = array->GetDim() == 1 && array->GetLBound(1, lower) == win::S_OK && lower == 0;
     for (unsigned dimension = 1; !plain && dimension <= array->GetDim(); ++dimension) {
         array->GetLBound(dimension, lower);
         array->GetUBound(dimension, upper);
@@ -112,17 +114,17 @@ std::string Describe(const Variant& value) {
     for (std::size_t i = 0; i < array->Elements().size(); ++i) {
         text += (i > 0 ? ", " : "") + ScalarText(array->Elements()[i]);
     }
-    if ((value.vt() & ~VT_ARRAY) != array->GetVartype()) {
+    if ((value.vt() & ~win::VT_ARRAY) != array->GetVartype()) {
         text += " (variant type disagrees)";
     }
     return text + "}";
 }
 
 struct ConnectionSteps {
-    HRESULT initialize = S_OK;
-    HRESULT security = S_OK;
-    HRESULT locator = S_OK;
-    std::optional<HRESULT> connect;  // none when there was no locator to ask
+    win::HRESULT initialize = win::S_OK;
+    win::HRESULT security = win::S_OK;
+    win::HRESULT locator = win::S_OK;
+    std::optional<win::HRESULT> connect;  // none when there was no locator to ask
     std::unique_ptr<WbemServices> services;
 };
 
@@ -161,25 +163,25 @@ ConnectedFixture ConnectFixture(const std::string& name) {
 }
 
 struct ClassRead {
-    HRESULT query = S_OK;
+    win::HRESULT query = win::S_OK;
     std::optional<std::u16string> description;
     std::vector<std::unique_ptr<WbemClassObject>> instances;
-    HRESULT end = S_OK;  // what the enumerator answered instead of another instance
+    win::HRESULT end = win::S_OK;  // what the enumerator answered instead of another instance
 };
 
 ClassRead ReadClass(WbemServices& services, std::u16string_view className) {
     ClassRead read;
     std::unique_ptr<WbemEnumerator> enumerator;
-    read.query = services.CreateInstanceEnum(className, WBEM_FLAG_FORWARD_ONLY, enumerator,
+    read.query = services.CreateInstanceEnum(className, win::WBEM_FLAG_FORWARD_ONLY, enumerator,
                                              read.description);
-    if (Failed(read.query) || !enumerator) {
+    if (win::Failed(read.query) || !enumerator) {
         return read;
     }
     // Bounded, so that an enumerator that never ends fails the test instead of hanging it.
     for (int i = 0; i < 1000; ++i) {
         std::unique_ptr<WbemClassObject> instance;
         read.end = enumerator->Next(5000, instance);
-        if (read.end != S_OK || !instance) {
+        if (read.end != win::S_OK || !instance) {
             return read;
         }
         read.instances.push_back(std::move(instance));
@@ -189,24 +191,24 @@ ClassRead ReadClass(WbemServices& services, std::u16string_view className) {
 }
 
 struct PropertyWalk {
-    HRESULT begin = S_OK;
+    win::HRESULT begin = win::S_OK;
     std::vector<std::string> properties;  // "name type = value"
-    HRESULT stop = S_OK;                  // what Next answered instead of another property
-    HRESULT end = S_OK;
+    win::HRESULT stop = win::S_OK;        // what Next answered instead of another property
+    win::HRESULT end = win::S_OK;
 };
 
 PropertyWalk Walk(WbemClassObject& instance) {
     PropertyWalk walk;
-    walk.begin = instance.BeginEnumeration(WBEM_FLAG_NONSYSTEM_ONLY);
-    if (walk.begin != S_OK) {
+    walk.begin = instance.BeginEnumeration(win::WBEM_FLAG_NONSYSTEM_ONLY);
+    if (walk.begin != win::S_OK) {
         return walk;
     }
     for (int i = 0; i < 1000; ++i) {
         std::u16string name;
         Variant value;
-        CIMTYPE type = 0;
+        win::CIMTYPE type = 0;
         walk.stop = instance.Next(name, value, type);
-        if (walk.stop != S_OK) {
+        if (walk.stop != win::S_OK) {
             walk.end = instance.EndEnumeration();
             return walk;
         }
@@ -218,8 +220,8 @@ PropertyWalk Walk(WbemClassObject& instance) {
 
 std::string NameOf(WbemClassObject& instance) {
     Variant value;
-    HRESULT result = instance.Get(u"Name", value, nullptr);
-    return result == S_OK ? Describe(value) : "Get failed";
+    win::HRESULT result = instance.Get(u"Name", value, nullptr);
+    return result == win::S_OK ? Describe(value) : "Get failed";
 }
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
@@ -237,7 +239,7 @@ std::vector<std::string> SubkeyNames(RegistryKey& key) {
     std::vector<std::string> names;
     for (std::uint32_t index = 0; index < 1000; ++index) {
         std::u16string name;
-        if (key.EnumKey(index, name, 256) != ERROR_SUCCESS) {
+        if (key.EnumKey(index, name, 256) != win::ERROR_SUCCESS) {
             break;
         }
         names.push_back(Utf8(name));
@@ -251,7 +253,7 @@ std::vector<std::string> ValueNames(RegistryKey& key) {
         std::u16string name;
         std::uint32_t type = 0;
         std::vector<std::uint8_t> data;
-        if (key.EnumValue(index, name, 256, type, data, 4096) != ERROR_SUCCESS) {
+        if (key.EnumValue(index, name, 256, type, data, 4096) != win::ERROR_SUCCESS) {
             break;
         }
         names.push_back(Utf8(name));
@@ -296,14 +298,15 @@ TEST(SnapshotFixtures, GiveTheMachineFacts) {
 TEST(SnapshotFixtures, ConnectionStepsAnswerWhatTheFileSays) {
     const struct {
         const char* file;
-        HRESULT initialize;
-        HRESULT security;
-        HRESULT locator;
-        HRESULT connect;
+        win::HRESULT initialize;
+        win::HRESULT security;
+        win::HRESULT locator;
+        win::HRESULT connect;
     } cases[] = {
-        {"classes-basic.json", S_OK, S_OK, S_OK, S_OK},
-        {"no-wmi.json", S_OK, S_OK, S_OK, WBEM_E_ACCESS_DENIED},
-        {"changed-mode.json", RPC_E_CHANGED_MODE, MakeHresult(0x80010119), S_OK, S_OK},
+        {"classes-basic.json", win::S_OK, win::S_OK, win::S_OK, win::S_OK},
+        {"no-wmi.json", win::S_OK, win::S_OK, win::S_OK, win::WBEM_E_ACCESS_DENIED},
+        {"changed-mode.json", win::RPC_E_CHANGED_MODE, win::MakeHresult(0x80010119), win::S_OK,
+         win::S_OK},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -316,7 +319,7 @@ TEST(SnapshotFixtures, ConnectionStepsAnswerWhatTheFileSays) {
         EXPECT_EQ(steps.security, c.security);
         EXPECT_EQ(steps.locator, c.locator);
         EXPECT_EQ(steps.connect, c.connect);
-        EXPECT_EQ(steps.services != nullptr, c.connect == S_OK);
+        EXPECT_EQ(steps.services != nullptr, c.connect == win::S_OK);
     }
 }
 
@@ -379,14 +382,14 @@ TEST(SnapshotFixtures, ClassesBasicHandsOverTypedValuesInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.className));
         ClassRead read = ReadClass(services, c.className);
-        EXPECT_EQ(read.query, S_OK);
-        EXPECT_EQ(read.end, WBEM_S_FALSE);
+        EXPECT_EQ(read.query, win::S_OK);
+        EXPECT_EQ(read.end, win::WBEM_S_FALSE);
         ASSERT_EQ(read.instances.size(), 1u);
         PropertyWalk walk = Walk(*read.instances[0]);
-        EXPECT_EQ(walk.begin, S_OK);
+        EXPECT_EQ(walk.begin, win::S_OK);
         EXPECT_EQ(walk.properties, c.properties);
-        EXPECT_EQ(walk.stop, WBEM_S_NO_MORE_DATA);
-        EXPECT_EQ(walk.end, S_OK);
+        EXPECT_EQ(walk.stop, win::WBEM_S_NO_MORE_DATA);
+        EXPECT_EQ(walk.end, win::S_OK);
     }
 }
 
@@ -397,24 +400,25 @@ TEST(SnapshotFixtures, ClassesBasicAnswersGetByNameWithoutRegardToCase) {
     const struct {
         std::u16string_view className;
         std::u16string_view property;
-        HRESULT result;
+        win::HRESULT result;
         std::string value;
-        CIMTYPE type;
+        win::CIMTYPE type;
     } cases[] = {
-        {u"Win32_OperatingSystem", u"Name", S_OK,
-         "BSTR Microsoft Windows 10 Pro|C:\\WINDOWS|\\Device\\Harddisk0\\Partition2", CIM_STRING},
-        {u"win32_operatingsystem", u"osTYPE", S_OK, "I4 18", CIM_UINT16},
-        {u"Win32_ComputerSystem", u"OEMLogoBitmap", S_OK, "UI1[] {66, 77, 0, 255}",
-         CIM_UINT8 | CIM_FLAG_ARRAY},
+        {u"Win32_OperatingSystem", u"Name", win::S_OK,
+         "BSTR Microsoft Windows 10 Pro|C:\\WINDOWS|\\Device\\Harddisk0\\Partition2",
+         win::CIM_STRING},
+        {u"win32_operatingsystem", u"osTYPE", win::S_OK, "I4 18", win::CIM_UINT16},
+        {u"Win32_ComputerSystem", u"OEMLogoBitmap", win::S_OK, "UI1[] {66, 77, 0, 255}",
+         win::CIM_UINT8 | win::CIM_FLAG_ARRAY},
         // The network adapter settings have no Name at all.
-        {u"Win32_NetworkAdapterConfiguration", u"Name", WBEM_E_NOT_FOUND, "EMPTY", 0},
+        {u"Win32_NetworkAdapterConfiguration", u"Name", win::WBEM_E_NOT_FOUND, "EMPTY", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.className) + "." + Utf8(c.property));
         ClassRead read = ReadClass(services, c.className);
         ASSERT_EQ(read.instances.size(), 1u);
         Variant value;
-        CIMTYPE type = 0;
+        win::CIMTYPE type = 0;
         EXPECT_EQ(read.instances[0]->Get(c.property, value, &type), c.result);
         EXPECT_EQ(Describe(value), c.value);
         EXPECT_EQ(type, c.type);
@@ -428,11 +432,11 @@ TEST(SnapshotFixtures, ClassesBasicBooleansBecomeWordsOfTheUsersLanguage) {
     ClassRead read = ReadClass(services, u"Win32_OperatingSystem");
     ASSERT_EQ(read.instances.size(), 1u);
     Variant primary;
-    ASSERT_EQ(read.instances[0]->Get(u"Primary", primary, nullptr), S_OK);
+    ASSERT_EQ(read.instances[0]->Get(u"Primary", primary, nullptr), win::S_OK);
     Variant text;
-    ASSERT_EQ(VariantChangeType(text, primary, VARIANT_LOCALBOOL, VT_BSTR,
+    ASSERT_EQ(VariantChangeType(text, primary, win::VARIANT_LOCALBOOL, win::VT_BSTR,
                                 fixture.machine->UserLanguage().id),
-              S_OK);
+              win::S_OK);
     EXPECT_EQ(text.Text(), u"Wahr");
 }
 
@@ -442,13 +446,13 @@ TEST(SnapshotFixtures, WmiFailuresFailQueriesWithTheirCodes) {
     WbemServices& services = *fixture.services;
     const struct {
         std::u16string_view className;
-        HRESULT query;
+        win::HRESULT query;
         std::optional<std::u16string> description;
     } cases[] = {
-        {u"Win32_Bus", WBEM_E_ACCESS_DENIED, u"Access denied"},
-        {u"Win32_IRQResource", WBEM_E_INVALID_CLASS, std::nullopt},
+        {u"Win32_Bus", win::WBEM_E_ACCESS_DENIED, u"Access denied"},
+        {u"Win32_IRQResource", win::WBEM_E_INVALID_CLASS, std::nullopt},
         // A class the snapshot does not list is one the service does not know.
-        {u"Win32_FloppyDrive", WBEM_E_INVALID_CLASS, std::nullopt},
+        {u"Win32_FloppyDrive", win::WBEM_E_INVALID_CLASS, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.className));
@@ -466,20 +470,20 @@ TEST(SnapshotFixtures, WmiFailuresStopEnumerationsAfterTheirInstances) {
     const struct {
         std::u16string_view className;
         std::vector<std::string> names;
-        HRESULT end;
+        win::HRESULT end;
     } cases[] = {
-        {u"Win32_Process", {"BSTR System Idle Process", "BSTR System"}, WBEM_S_TIMEDOUT},
+        {u"Win32_Process", {"BSTR System Idle Process", "BSTR System"}, win::WBEM_S_TIMEDOUT},
         {u"Win32_SCSIController",
          {"BSTR Microsoft Storage Spaces Controller"},
-         WBEM_E_TRANSPORT_FAILURE},
+         win::WBEM_E_TRANSPORT_FAILURE},
         {u"Win32_Processor",
          {"BSTR Intel(R) Core(TM) i7-8650U CPU @ 1.90GHz", "BSTR Second processor"},
-         WBEM_S_FALSE},
+         win::WBEM_S_FALSE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.className));
         ClassRead read = ReadClass(services, c.className);
-        EXPECT_EQ(read.query, S_OK);
+        EXPECT_EQ(read.query, win::S_OK);
         std::vector<std::string> names;
         for (const auto& instance : read.instances) {
             names.push_back(NameOf(*instance));
@@ -496,38 +500,38 @@ TEST(SnapshotFixtures, WmiFailuresFailPropertyEnumerationAtTheirStep) {
     const struct {
         std::u16string_view className;
         std::size_t instance;
-        HRESULT begin;
+        win::HRESULT begin;
         std::vector<std::string> properties;
-        HRESULT stop;
-        HRESULT end;
+        win::HRESULT stop;
+        win::HRESULT end;
     } cases[] = {
-        {u"Win32_BIOS", 0, WBEM_E_UNEXPECTED, {}, S_OK, S_OK},
+        {u"Win32_BIOS", 0, win::WBEM_E_UNEXPECTED, {}, win::S_OK, win::S_OK},
         {u"Win32_Processor",
          0,
-         S_OK,
+         win::S_OK,
          {"AddressWidth uint16 = I4 64", "Architecture uint16 = I4 9"},
-         WBEM_E_TRANSPORT_FAILURE,
-         S_OK},
+         win::WBEM_E_TRANSPORT_FAILURE,
+         win::S_OK},
         {u"Win32_Processor",
          1,
-         S_OK,
+         win::S_OK,
          {"AddressWidth uint16 = I4 64", "CurrentVoltage uint16 = vt5 ",
           "Name string = BSTR Second processor"},
-         WBEM_S_NO_MORE_DATA,
-         S_OK},
+         win::WBEM_S_NO_MORE_DATA,
+         win::S_OK},
         {u"Win32_BaseBoard",
          0,
-         S_OK,
+         win::S_OK,
          {"Manufacturer string = BSTR LENOVO", "Name string = BSTR Base Board"},
-         WBEM_S_NO_MORE_DATA,
-         WBEM_E_FAILED},
+         win::WBEM_S_NO_MORE_DATA,
+         win::WBEM_E_FAILED},
         // A property whose Get fails is still enumerated.
         {u"Win32_PhysicalMemory",
          0,
-         S_OK,
+         win::S_OK,
          {"Capacity uint64 = BSTR 8589934592", "Name string = BSTR Physical Memory"},
-         WBEM_S_NO_MORE_DATA,
-         S_OK},
+         win::WBEM_S_NO_MORE_DATA,
+         win::S_OK},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.className) + "[" + std::to_string(c.instance) + "]");
@@ -548,13 +552,13 @@ TEST(SnapshotFixtures, WmiFailuresGiveNamesThatCannotBeReadOrConverted) {
     const struct {
         std::u16string_view className;
         std::size_t instance;
-        HRESULT get;
-        HRESULT conversion;
+        win::HRESULT get;
+        win::HRESULT conversion;
     } cases[] = {
-        {u"Win32_PhysicalMemory", 0, WBEM_E_FAILED, S_OK},
-        {u"Win32_CacheMemory", 0, S_OK, DISP_E_TYPEMISMATCH},
-        {u"Win32_CacheMemory", 1, S_OK, DISP_E_TYPEMISMATCH},
-        {u"Win32_BaseBoard", 0, S_OK, S_OK},
+        {u"Win32_PhysicalMemory", 0, win::WBEM_E_FAILED, win::S_OK},
+        {u"Win32_CacheMemory", 0, win::S_OK, win::DISP_E_TYPEMISMATCH},
+        {u"Win32_CacheMemory", 1, win::S_OK, win::DISP_E_TYPEMISMATCH},
+        {u"Win32_BaseBoard", 0, win::S_OK, win::S_OK},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.className) + "[" + std::to_string(c.instance) + "]");
@@ -562,9 +566,9 @@ TEST(SnapshotFixtures, WmiFailuresGiveNamesThatCannotBeReadOrConverted) {
         ASSERT_GT(read.instances.size(), c.instance);
         Variant name;
         EXPECT_EQ(read.instances[c.instance]->Get(u"Name", name, nullptr), c.get);
-        if (c.get == S_OK) {
+        if (c.get == win::S_OK) {
             Variant text;
-            EXPECT_EQ(VariantChangeType(text, name, VARIANT_LOCALBOOL, VT_BSTR, 0x0409),
+            EXPECT_EQ(VariantChangeType(text, name, win::VARIANT_LOCALBOOL, win::VT_BSTR, 0x0409),
                       c.conversion);
         }
     }
@@ -618,11 +622,11 @@ TEST(SnapshotFixtures, MonitorsHaveDesktopMonitorInstancesForEachDevice) {
     for (std::size_t i = 0; i < read.instances.size(); ++i) {
         SCOPED_TRACE(i);
         Variant id;
-        HRESULT result = read.instances[i]->Get(u"PNPDeviceID", id, nullptr);
-        EXPECT_EQ(result == S_OK ? Describe(id) : kNone, expected[i]);
+        win::HRESULT result = read.instances[i]->Get(u"PNPDeviceID", id, nullptr);
+        EXPECT_EQ(result == win::S_OK ? Describe(id) : kNone, expected[i]);
         Variant availability;
-        EXPECT_EQ(read.instances[i]->Get(u"Availability", availability, nullptr), S_OK);
-        EXPECT_EQ(availability.vt(), VT_I4);
+        EXPECT_EQ(read.instances[i]->Get(u"Availability", availability, nullptr), win::S_OK);
+        EXPECT_EQ(availability.vt(), win::VT_I4);
     }
 }
 
@@ -640,55 +644,61 @@ TEST(SnapshotFixtures, RegistryValuesKeepTheirTypesAndRawBytes) {
         std::uint32_t type;
         std::string data;
     } cases[] = {
-        {RegistryRoot::LocalMachine, product, KEY_READ, u"DisplayName", REG_SZ,
+        {RegistryRoot::LocalMachine, product, win::KEY_READ, u"DisplayName", win::REG_SZ,
          "4C 00 75 00 6D 00 65 00 6E 00 62 00 72 00 6F 00 6F 00 6B 00 20 00 45 00 64 00 69 00 "
          "74 00 6F 00 72 00 00 00"},
-        {RegistryRoot::LocalMachine, product, KEY_READ, u"", REG_SZ,
+        {RegistryRoot::LocalMachine, product, win::KEY_READ, u"", win::REG_SZ,
          "44 00 65 00 66 00 61 00 75 00 6C 00 74 00 20 00 74 00 65 00 78 00 74 00 2C 00 20 00 6E "
          "00 6F 00 74 00 20 00 6C 00 69 00 73 00 74 00 65 00 64 00 00 00"},
-        {RegistryRoot::LocalMachine, product, KEY_READ, u"EstimatedSize", REG_DWORD, "78 CC 00 00"},
-        {RegistryRoot::LocalMachine, product, KEY_READ, u"Flags", REG_DWORD, "FF FF FF FF"},
-        {RegistryRoot::LocalMachine, product, KEY_READ, u"InstallLocation", REG_EXPAND_SZ,
+        {RegistryRoot::LocalMachine, product, win::KEY_READ, u"EstimatedSize", win::REG_DWORD,
+         "78 CC 00 00"},
+        {RegistryRoot::LocalMachine, product, win::KEY_READ, u"Flags", win::REG_DWORD,
+         "FF FF FF FF"},
+        {RegistryRoot::LocalMachine, product, win::KEY_READ, u"InstallLocation", win::REG_EXPAND_SZ,
          "25 00 50 00 72 00 6F 00 67 00 72 00 61 00 6D 00 46 00 69 00 6C 00 65 00 73 00 25 00 5C "
          "00 4C 00 75 00 6D 00 65 00 6E 00 62 00 72 00 6F 00 6F 00 6B 00 00 00"},
-        {RegistryRoot::LocalMachine, product, KEY_READ | KEY_WOW64_32KEY, u"DisplayName", REG_SZ,
+        {RegistryRoot::LocalMachine, product, win::KEY_READ | win::KEY_WOW64_32KEY, u"DisplayName",
+         win::REG_SZ,
          "4C 00 75 00 6D 00 65 00 6E 00 62 00 72 00 6F 00 6F 00 6B 00 20 00 45 00 64 00 69 00 "
          "74 00 6F 00 72 00 20 00 28 00 33 00 32 00 2D 00 62 00 69 00 74 00 29 00 00 00"},
-        {RegistryRoot::LocalMachine, std::u16string(kUninstall) + u"\\DefaultNumber", KEY_READ, u"",
-         REG_DWORD, "07 00 00 00"},
-        {RegistryRoot::LocalMachine, std::u16string(kUninstall) + u"\\DefaultList", KEY_READ, u"",
-         REG_MULTI_SZ,
+        {RegistryRoot::LocalMachine, std::u16string(kUninstall) + u"\\DefaultNumber", win::KEY_READ,
+         u"", win::REG_DWORD, "07 00 00 00"},
+        {RegistryRoot::LocalMachine, std::u16string(kUninstall) + u"\\DefaultList", win::KEY_READ,
+         u"", win::REG_MULTI_SZ,
          "66 00 69 00 72 00 73 00 74 00 00 00 73 00 65 00 63 00 6F 00 6E 00 64 00 "
          "00 00 00 00"},
-        {RegistryRoot::LocalMachine, std::u16string(kUninstall) + u"\\DefaultBinary", KEY_READ, u"",
-         REG_BINARY, "01 02 03"},
-        {RegistryRoot::LocalMachine, malformed, KEY_READ, u"EmptyText", REG_SZ, "00 00"},
-        {RegistryRoot::LocalMachine, malformed, KEY_READ, u"UnterminatedText", REG_SZ,
+        {RegistryRoot::LocalMachine, std::u16string(kUninstall) + u"\\DefaultBinary", win::KEY_READ,
+         u"", win::REG_BINARY, "01 02 03"},
+        {RegistryRoot::LocalMachine, malformed, win::KEY_READ, u"EmptyText", win::REG_SZ, "00 00"},
+        {RegistryRoot::LocalMachine, malformed, win::KEY_READ, u"UnterminatedText", win::REG_SZ,
          "4C 00 75 00 6D 00"},
-        {RegistryRoot::LocalMachine, malformed, KEY_READ, u"ShortNumber", REG_DWORD, "01 00"},
-        {RegistryRoot::LocalMachine, malformed, KEY_READ, u"FirstStringEmpty", REG_MULTI_SZ,
-         "00 00 68 00 69 00 64 00 64 00 65 00 6E 00 00 00 00 00"},
-        {RegistryRoot::LocalMachine, malformed, KEY_READ, u"OddLengthList", REG_MULTI_SZ,
+        {RegistryRoot::LocalMachine, malformed, win::KEY_READ, u"ShortNumber", win::REG_DWORD,
+         "01 00"},
+        {RegistryRoot::LocalMachine, malformed, win::KEY_READ, u"FirstStringEmpty",
+         win::REG_MULTI_SZ, "00 00 68 00 69 00 64 00 64 00 65 00 6E 00 00 00 00 00"},
+        {RegistryRoot::LocalMachine, malformed, win::KEY_READ, u"OddLengthList", win::REG_MULTI_SZ,
          "61 00 00 00 62 00 00 00 00"},
-        {RegistryRoot::LocalMachine, malformed, KEY_READ, u"UnterminatedList", REG_MULTI_SZ,
-         "61 00 00 00 62 00 63 00"},
-        {RegistryRoot::LocalMachine, malformed, KEY_READ, u"Binary", REG_BINARY, "DE AD BE EF"},
-        {RegistryRoot::LocalMachine, malformed, KEY_READ, u"Qword", REG_QWORD,
+        {RegistryRoot::LocalMachine, malformed, win::KEY_READ, u"UnterminatedList",
+         win::REG_MULTI_SZ, "61 00 00 00 62 00 63 00"},
+        {RegistryRoot::LocalMachine, malformed, win::KEY_READ, u"Binary", win::REG_BINARY,
+         "DE AD BE EF"},
+        {RegistryRoot::LocalMachine, malformed, win::KEY_READ, u"Qword", win::REG_QWORD,
          "CB 04 FB 71 1F 01 00 00"},
-        {RegistryRoot::LocalMachine, malformed, KEY_READ, u"BigEndian", REG_DWORD_BIG_ENDIAN,
-         "00 00 00 01"},
-        {RegistryRoot::LocalMachine, malformed, KEY_READ, u"Nothing", REG_NONE, ""},
-        {RegistryRoot::ClassesRoot, u".qvr", KEY_READ, u"", REG_SZ,
+        {RegistryRoot::LocalMachine, malformed, win::KEY_READ, u"BigEndian",
+         win::REG_DWORD_BIG_ENDIAN, "00 00 00 01"},
+        {RegistryRoot::LocalMachine, malformed, win::KEY_READ, u"Nothing", win::REG_NONE, ""},
+        {RegistryRoot::ClassesRoot, u".qvr", win::KEY_READ, u"", win::REG_SZ,
          "51 00 75 00 6F 00 72 00 76 00 61 00 6E 00 65 00 2E 00 52 00 65 00 70 00 6F 00 72 00 74 "
          "00 00 00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.path) + " : " + Utf8(c.name));
         std::unique_ptr<RegistryKey> key;
-        ASSERT_EQ(machine->GetRegistry().OpenKey(c.root, c.path, c.access, key), ERROR_SUCCESS);
+        ASSERT_EQ(machine->GetRegistry().OpenKey(c.root, c.path, c.access, key),
+                  win::ERROR_SUCCESS);
         std::uint32_t type = 0xFFFF;
         std::vector<std::uint8_t> data;
-        EXPECT_EQ(key->QueryValue(c.name, type, data, 4096), ERROR_SUCCESS);
+        EXPECT_EQ(key->QueryValue(c.name, type, data, 4096), win::ERROR_SUCCESS);
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(Hex(data), c.data);
     }
@@ -705,23 +715,23 @@ TEST(SnapshotFixtures, RegistryKeysEnumerateInTheOrderOfTheFile) {
         std::vector<std::string> values;
     } cases[] = {
         {std::u16string(kUninstall),
-         KEY_READ,
+         win::KEY_READ,
          {"{3F2504E0-4F89-11D3-9A0C-0305E82C3301}", "TallyhawArchive", "DefaultNumber",
           "DefaultList", "DefaultBinary", "MalformedValues", "LockedApp"},
          {}},
         {std::u16string(kUninstall),
-         KEY_READ | KEY_WOW64_32KEY,
+         win::KEY_READ | win::KEY_WOW64_32KEY,
          {"{3F2504E0-4F89-11D3-9A0C-0305E82C3301}", "OldViewer"},
          {}},
-        {tallyhaw, KEY_READ, {"Components"}, {"DisplayName", "DisplayVersion"}},
-        {tallyhaw + u"\\Components", KEY_READ, {"Core", "Help"}, {}},
-        {tallyhaw + u"\\Components\\Help", KEY_READ, {}, {"Language"}},
+        {tallyhaw, win::KEY_READ, {"Components"}, {"DisplayName", "DisplayVersion"}},
+        {tallyhaw + u"\\Components", win::KEY_READ, {"Core", "Help"}, {}},
+        {tallyhaw + u"\\Components\\Help", win::KEY_READ, {}, {"Language"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.path));
         std::unique_ptr<RegistryKey> key;
         ASSERT_EQ(machine->GetRegistry().OpenKey(RegistryRoot::LocalMachine, c.path, c.access, key),
-                  ERROR_SUCCESS);
+                  win::ERROR_SUCCESS);
         EXPECT_EQ(SubkeyNames(*key), c.subkeys);
         EXPECT_EQ(ValueNames(*key), c.values);
     }
@@ -731,10 +741,10 @@ TEST(SnapshotFixtures, RegistryDeniedKeyRefusesToOpen) {
     std::unique_ptr<Machine> machine = LoadFixture("registry.json");
     ASSERT_TRUE(machine);
     std::unique_ptr<RegistryKey> key;
-    EXPECT_EQ(
-        machine->GetRegistry().OpenKey(RegistryRoot::LocalMachine,
-                                       std::u16string(kUninstall) + u"\\LockedApp", KEY_READ, key),
-        ERROR_ACCESS_DENIED);
+    EXPECT_EQ(machine->GetRegistry().OpenKey(RegistryRoot::LocalMachine,
+                                             std::u16string(kUninstall) + u"\\LockedApp",
+                                             win::KEY_READ, key),
+              win::ERROR_ACCESS_DENIED);
     EXPECT_FALSE(key);
 }
 
@@ -760,12 +770,12 @@ TEST(SnapshotFixtures, FullHasEveryClassOfTheScan) {
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.className));
         ClassRead read = ReadClass(services, c.className);
-        EXPECT_EQ(read.query, S_OK);
+        EXPECT_EQ(read.query, win::S_OK);
         EXPECT_EQ(read.instances.size(), c.instances);
-        EXPECT_EQ(read.end, WBEM_S_FALSE);
+        EXPECT_EQ(read.end, win::WBEM_S_FALSE);
         for (const auto& instance : read.instances) {
             PropertyWalk walk = Walk(*instance);
-            EXPECT_EQ(walk.stop, WBEM_S_NO_MORE_DATA);
+            EXPECT_EQ(walk.stop, win::WBEM_S_NO_MORE_DATA);
             EXPECT_FALSE(walk.properties.empty());
         }
     }
@@ -775,13 +785,14 @@ TEST(SnapshotFixtures, FullHasApplicationsAndItsMonitorDevice) {
     std::unique_ptr<Machine> machine = LoadFixture("full.json");
     ASSERT_TRUE(machine);
     std::unique_ptr<RegistryKey> key;
-    ASSERT_EQ(machine->GetRegistry().OpenKey(RegistryRoot::LocalMachine,
-                                             u"SOFTWARE\\Microsoft\\.NETFramework", KEY_READ, key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        machine->GetRegistry().OpenKey(RegistryRoot::LocalMachine,
+                                       u"SOFTWARE\\Microsoft\\.NETFramework", win::KEY_READ, key),
+        win::ERROR_SUCCESS);
     EXPECT_EQ(SubkeyNames(*key), (std::vector<std::string>{"v2.0.50727", "v4.0.30319"}));
     ASSERT_EQ(machine->GetRegistry().OpenKey(RegistryRoot::LocalMachine, kUninstall,
-                                             KEY_READ | KEY_WOW64_32KEY, key),
-              ERROR_SUCCESS);
+                                             win::KEY_READ | win::KEY_WOW64_32KEY, key),
+              win::ERROR_SUCCESS);
     EXPECT_EQ(SubkeyNames(*key), (std::vector<std::string>{"OldViewer"}));
     std::vector<MonitorDevice> monitors;
     ASSERT_TRUE(machine->GetDevices().ListMonitors(monitors));
@@ -851,14 +862,14 @@ TEST(SnapshotFormat, PropertyValuesTakeTheTypeTheirCimTypeTravelsIn) {
 TEST(SnapshotFormat, ResultCodesAreWrittenInHexOrByName) {
     const struct {
         const char* code;
-        HRESULT result;
+        win::HRESULT result;
     } cases[] = {
-        {"0x80041003", WBEM_E_ACCESS_DENIED},
-        {"0X8004101d", WBEM_E_UNEXPECTED},
-        {"0x1", S_FALSE},
-        {"WBEM_E_INVALID_NAMESPACE", WBEM_E_INVALID_NAMESPACE},
-        {"E_ACCESSDENIED", MakeHresult(0x80070005)},
-        {"S_OK", S_OK},
+        {"0x80041003", win::WBEM_E_ACCESS_DENIED},
+        {"0X8004101d", win::WBEM_E_UNEXPECTED},
+        {"0x1", win::S_FALSE},
+        {"WBEM_E_INVALID_NAMESPACE", win::WBEM_E_INVALID_NAMESPACE},
+        {"E_ACCESSDENIED", win::MakeHresult(0x80070005)},
+        {"S_OK", win::S_OK},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -876,21 +887,23 @@ TEST(SnapshotFormat, RegistryDataTakesTheFormOfItsType) {
         std::uint32_t type;
         const char* bytes;
     } cases[] = {
-        {R"("type": "REG_SZ", "data": "A\u00e9")", REG_SZ, "41 00 E9 00 00 00"},
+        {R"("type": "REG_SZ", "data": "A\u00e9")", win::REG_SZ, "41 00 E9 00 00 00"},
         {R"("type": "REG_LINK", "data": "A")", 6, "41 00 00 00"},
-        {R"("type": "REG_DWORD_LITTLE_ENDIAN", "data": 258)", REG_DWORD, "02 01 00 00"},
-        {R"("type": "REG_DWORD_BIG_ENDIAN", "data": 258)", REG_DWORD_BIG_ENDIAN, "00 00 01 02"},
-        {R"("type": "REG_QWORD", "data": 18446744073709551615)", REG_QWORD,
+        {R"("type": "REG_DWORD_LITTLE_ENDIAN", "data": 258)", win::REG_DWORD, "02 01 00 00"},
+        {R"("type": "REG_DWORD_BIG_ENDIAN", "data": 258)", win::REG_DWORD_BIG_ENDIAN,
+         "00 00 01 02"},
+        {R"("type": "REG_QWORD", "data": 18446744073709551615)", win::REG_QWORD,
          "FF FF FF FF FF FF FF FF"},
-        {R"("type": "REG_MULTI_SZ", "data": [])", REG_MULTI_SZ, "00 00"},
-        {R"("type": "REG_MULTI_SZ", "data": ["a", ""])", REG_MULTI_SZ, "61 00 00 00 00 00 00 00"},
-        {R"("type": "REG_BINARY", "data": "")", REG_BINARY, ""},
-        {R"("type": "REG_BINARY", "data": "0a0B,ff 10")", REG_BINARY, "0A 0B FF 10"},
+        {R"("type": "REG_MULTI_SZ", "data": [])", win::REG_MULTI_SZ, "00 00"},
+        {R"("type": "REG_MULTI_SZ", "data": ["a", ""])", win::REG_MULTI_SZ,
+         "61 00 00 00 00 00 00 00"},
+        {R"("type": "REG_BINARY", "data": "")", win::REG_BINARY, ""},
+        {R"("type": "REG_BINARY", "data": "0a0B,ff 10")", win::REG_BINARY, "0A 0B FF 10"},
         {R"("type": "REG_RESOURCE_LIST", "data": "01")", 8, "01"},
         {R"("type": 4660, "data": "01 02")", 4660, "01 02"},
-        {R"("type": "REG_SZ", "hex": "41 00")", REG_SZ, "41 00"},
-        {R"("type": "REG_MULTI_SZ", "hex": "61")", REG_MULTI_SZ, "61"},
-        {R"("type": "REG_QWORD", "hex": "01 02 03")", REG_QWORD, "01 02 03"},
+        {R"("type": "REG_SZ", "hex": "41 00")", win::REG_SZ, "41 00"},
+        {R"("type": "REG_MULTI_SZ", "hex": "61")", win::REG_MULTI_SZ, "61"},
+        {R"("type": "REG_QWORD", "hex": "01 02 03")", win::REG_QWORD, "01 02 03"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -903,11 +916,11 @@ TEST(SnapshotFormat, RegistryDataTakesTheFormOfItsType) {
         }
         std::unique_ptr<RegistryKey> key;
         ASSERT_EQ(machine->GetRegistry().OpenKey(RegistryRoot::LocalMachine, u"SOFTWARE\\Test",
-                                                 KEY_READ, key),
-                  ERROR_SUCCESS);
+                                                 win::KEY_READ, key),
+                  win::ERROR_SUCCESS);
         std::uint32_t type = 0;
         std::vector<std::uint8_t> data;
-        EXPECT_EQ(key->QueryValue(u"V", type, data, 4096), ERROR_SUCCESS);
+        EXPECT_EQ(key->QueryValue(u"V", type, data, 4096), win::ERROR_SUCCESS);
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(Hex(data), c.bytes);
     }
@@ -933,8 +946,10 @@ TEST(SnapshotFormat, RegistryRootsHaveLongAndShortNames) {
         RegistryRoot other = c.root == RegistryRoot::LocalMachine ? RegistryRoot::ClassesRoot
                                                                   : RegistryRoot::LocalMachine;
         std::unique_ptr<RegistryKey> key;
-        EXPECT_EQ(machine->GetRegistry().OpenKey(c.root, u"A", KEY_READ, key), ERROR_SUCCESS);
-        EXPECT_EQ(machine->GetRegistry().OpenKey(other, u"A", KEY_READ, key), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(machine->GetRegistry().OpenKey(c.root, u"A", win::KEY_READ, key),
+                  win::ERROR_SUCCESS);
+        EXPECT_EQ(machine->GetRegistry().OpenKey(other, u"A", win::KEY_READ, key),
+                  win::ERROR_FILE_NOT_FOUND);
     }
 }
 
@@ -946,10 +961,11 @@ TEST(SnapshotFormat, AnEmptySnapshotIsAMachineThatTellsNothing) {
     EXPECT_EQ(machine->UserLanguage().id, 0x0409);
     std::unique_ptr<WbemServices> services = Services(*machine);
     ASSERT_TRUE(services);
-    EXPECT_EQ(ReadClass(*services, u"Win32_BIOS").query, WBEM_E_INVALID_CLASS);
+    EXPECT_EQ(ReadClass(*services, u"Win32_BIOS").query, win::WBEM_E_INVALID_CLASS);
     std::unique_ptr<RegistryKey> key;
-    EXPECT_EQ(machine->GetRegistry().OpenKey(RegistryRoot::LocalMachine, kUninstall, KEY_READ, key),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        machine->GetRegistry().OpenKey(RegistryRoot::LocalMachine, kUninstall, win::KEY_READ, key),
+        win::ERROR_FILE_NOT_FOUND);
     std::vector<MonitorDevice> monitors;
     EXPECT_TRUE(machine->GetDevices().ListMonitors(monitors));
     EXPECT_TRUE(monitors.empty());
@@ -978,7 +994,7 @@ TEST(SnapshotFormat, ClassNamesAreFoundWithoutRegardToCase) {
     std::unique_ptr<WbemServices> services = Services(*machine);
     ASSERT_TRUE(services);
     ClassRead read = ReadClass(*services, u"WIN32_bios");
-    EXPECT_EQ(read.query, S_OK);
+    EXPECT_EQ(read.query, win::S_OK);
     ASSERT_EQ(read.instances.size(), 1u);
     EXPECT_TRUE(Walk(*read.instances[0]).properties.empty());
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+// Files and folders through the standard library, alike on every system. Paths are UTF-8.
+// Failures come back as the system's error codes, never as exceptions.
+namespace file_access {
+
+enum class PathKind { Missing, File, Folder, Other };
+
+// A UTF-8 path as the standard library takes it (never through the ANSI code page).
+std::filesystem::path ToPath(const std::string& utf8);
+
+// What `path` names, following links; `error` is set when that cannot be told.
+PathKind KindOf(const std::string& path, std::error_code& error);
+
+// Whether the two paths name the same existing file.
+bool IsSameFile(const std::string& first, const std::string& second);
+
+// The whole of a regular file of at most `limit` bytes. Nothing, with `error` set, for a file
+// that cannot be read, one that is not a regular file (is_a_directory, invalid_argument) or
+// one larger than `limit` (file_too_large).
+std::optional<std::string> ReadFileBounded(const std::string& path, std::uintmax_t limit,
+                                           std::error_code& error);
+
+// Makes the folder (its parent must exist); true when it is there afterwards, whoever made it.
+bool MakeFolder(const std::string& path, std::error_code& error);
+
+bool FolderExists(const std::string& path);
+
+// The folder part of a path ("." for a bare name, "/" for a name in the root).
+std::string ParentFolder(const std::string& path);
+
+}  // namespace file_access

@@ -1,0 +1,489 @@
+#include "platform/xslt/XsltTransform.h"
+
+#include <libxml/globals.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/documents.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <optional>
+#include <source_location>
+#include <string_view>
+
+#include "base/TextEncoding.h"
+#include "platform/trace/Trace.h"
+#include "platform/wmi/Hresult.h"
+
+namespace {
+
+constexpr std::size_t kDiagnosticBufferSize = 1024;
+constexpr const char* kSourceName = "XsltTransform";
+constexpr const char* kXsltNamespace = "http://www.w3.org/1999/XSL/Transform";
+
+// From memory, with no network, no external DTD and no entity substitution, so nothing outside the
+// text is read. The bytes handed over are always UTF-8, whatever the text's declaration says; CDATA
+// sections become the text XSLT sees them as anyway. The libraries' own error printing is off:
+// their messages are collected and become one diagnostic.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC |
+                              XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// What the libraries reported during one step of a call.
+struct LibraryMessages {
+    std::string firstFatal;  // a parser's reason
+    std::string firstError;  // a parser's reason when nothing was fatal
+    std::string all;         // a transformation's reason
+
+    void Clear() {
+        firstFatal.clear();
+        firstError.clear();
+        all.clear();
+    }
+};
+
+// Set while this thread is inside GetHtmlFromXsl. The libraries' handlers are process-wide or
+// per thread, so the call marks its own thread rather than keeping anything between calls.
+thread_local LibraryMessages* tMessages = nullptr;
+
+// What was installed before the refusing handlers, for callers other than this one.
+xmlExternalEntityLoader gOtherEntityLoader = nullptr;
+xsltDocLoaderFunc gOtherDocumentLoader = nullptr;
+xmlGenericErrorFunc gOtherXsltErrorHandler = nullptr;
+void* gOtherXsltErrorContext = nullptr;
+
+std::string FormatMessage(const char* format, va_list args) {
+    va_list measure;
+    va_copy(measure, args);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0) {
+        return {};
+    }
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+// A library message as one line: no line breaks inside, none at the end.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return line;
+}
+
+std::string TrimmedEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string DescribeError(const xmlError& error) {
+    std::string text = OneLine(error.message ? error.message : "");
+    if (error.domain == XML_FROM_XPATH && error.str1) {
+        text += ": ";
+        text += OneLine(error.str1);
+    }
+    if (error.line > 0) {
+        text += " (line " + std::to_string(error.line);
+        if (error.int2 > 0) {
+            text += ", column " + std::to_string(error.int2);
+        }
+        text += ")";
+    }
+    return text;
+}
+
+#if LIBXML_VERSION >= 21200
+void CollectError(void*, const xmlError* error) noexcept {
+#else
+void CollectError(void*, xmlError* error) noexcept {
+#endif
+    if (!tMessages || !error) {
+        return;
+    }
+    std::string text = DescribeError(*error);
+    if (error->level == XML_ERR_FATAL && tMessages->firstFatal.empty()) {
+        tMessages->firstFatal = text;
+    }
+    if (error->level >= XML_ERR_ERROR && tMessages->firstError.empty()) {
+        tMessages->firstError = text;
+    }
+    tMessages->all += text + "\n";
+}
+
+void CollectMessage(void*, const char* format, ...) noexcept {
+    if (!tMessages) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    tMessages->all += FormatMessage(format, args);
+    va_end(args);
+}
+
+// libxslt has one error handler for the whole process; this thread's call gets its messages,
+// anyone else what they had before.
+void DispatchXsltMessage(void*, const char* format, ...) noexcept {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatMessage(format, args);
+    va_end(args);
+    if (tMessages) {
+        tMessages->all += text;
+    } else if (gOtherXsltErrorHandler) {
+        gOtherXsltErrorHandler(gOtherXsltErrorContext, "%s", text.c_str());
+    }
+}
+
+xmlParserInputPtr RefuseExternalEntity(const char* url, const char* id,
+                                       xmlParserCtxtPtr parser) noexcept {
+    if (tMessages) {
+        tMessages->all += "Refused to load " + std::string(url ? url : id ? id : "") + "\n";
+        return nullptr;
+    }
+    return gOtherEntityLoader ? gOtherEntityLoader(url, id, parser) : nullptr;
+}
+
+xmlDocPtr RefuseDocument(const xmlChar* uri, xmlDictPtr dict, int options, void* context,
+                         xsltLoadType type) noexcept {
+    if (tMessages) {
+        return nullptr;
+    }
+    return gOtherDocumentLoader ? gOtherDocumentLoader(uri, dict, options, context, type) : nullptr;
+}
+
+// Loaders that refuse everything while this thread transforms; installed once because the
+// libraries keep them process-wide.
+void InstallRefusingHandlers() {
+    static const bool installed = [] {
+        xmlInitParser();
+        gOtherEntityLoader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(&RefuseExternalEntity);
+        gOtherDocumentLoader = xsltDocDefaultLoader;
+        xsltSetLoaderFunc(&RefuseDocument);
+        gOtherXsltErrorHandler = xsltGenericError;
+        gOtherXsltErrorContext = xsltGenericErrorContext;
+        xsltSetGenericErrorFunc(nullptr, &DispatchXsltMessage);
+        return true;
+    }();
+    static_cast<void>(installed);
+}
+
+// Marks this thread as transforming and routes libxml2's per-thread error handlers to the
+// call's messages; everything is put back when the call ends.
+class CallScope {
+public:
+    explicit CallScope(LibraryMessages& messages)
+        : outerMessages_(tMessages),
+          structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext),
+          generic_(xmlGenericError),
+          genericContext_(xmlGenericErrorContext) {
+        tMessages = &messages;
+        xmlSetStructuredErrorFunc(nullptr, &CollectError);
+        xmlSetGenericErrorFunc(nullptr, &CollectMessage);
+    }
+    ~CallScope() {
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+        tMessages = outerMessages_;
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    LibraryMessages* outerMessages_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+};
+
+struct ParserContextFree {
+    void operator()(xmlParserCtxt* parser) const { xmlFreeParserCtxt(parser); }
+};
+struct DocumentFree {
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+struct StylesheetFree {
+    void operator()(xsltStylesheet* stylesheet) const { xsltFreeStylesheet(stylesheet); }
+};
+struct SecurityPrefsFree {
+    void operator()(xsltSecurityPrefs* prefs) const { xsltFreeSecurityPrefs(prefs); }
+};
+struct TransformContextFree {
+    void operator()(xsltTransformContext* context) const { xsltFreeTransformContext(context); }
+};
+struct XmlTextFree {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using ParserContext = std::unique_ptr<xmlParserCtxt, ParserContextFree>;
+using Document = std::unique_ptr<xmlDoc, DocumentFree>;
+using CompiledStylesheet = std::unique_ptr<xsltStylesheet, StylesheetFree>;
+using SecurityPrefs = std::unique_ptr<xsltSecurityPrefs, SecurityPrefsFree>;
+using TransformContext = std::unique_ptr<xsltTransformContext, TransformContextFree>;
+using XmlText = std::unique_ptr<xmlChar, XmlTextFree>;
+
+// A call that failed with nothing else to say about it.
+void ReportFailedCall(const char* message, win::HRESULT code, const char* callText,
+                      std::source_location where = std::source_location::current()) {
+    XsltTransform::DebugPrint("%s:%d  HRCALL Failed: %s\n  0x%.8x = %s\n", kSourceName,
+                              static_cast<int>(where.line()), message, static_cast<unsigned>(code),
+                              callText);
+}
+
+void ReportTransformFailure(const LibraryMessages& messages) {
+    std::string reason = TrimmedEnd(messages.all);
+    if (reason.empty()) {
+        reason = "The transformation stopped without giving a reason.";
+    }
+    XsltTransform::DebugPrint("Failed to transformNode:\n%s\n", reason.c_str());
+}
+
+enum class DocumentRole { ReportText, StylesheetText };
+
+// A parser for one document, with nothing loaded yet; null after its diagnostic.
+ParserContext CreateDOM() {
+    ParserContext parser(xmlNewParserCtxt());
+    if (!parser) {
+        ReportFailedCall("Create a new DOMDocument", win::E_OUTOFMEMORY, "xmlNewParserCtxt()");
+    }
+    return parser;
+}
+
+// The document parsed from the text; null after its diagnostic.
+Document LoadDOM(std::u16string_view text, DocumentRole role, LibraryMessages& messages) {
+    ParserContext parser = CreateDOM();
+    if (!parser) {
+        return nullptr;
+    }
+    const bool isReport = role == DocumentRole::ReportText;
+    std::string bytes = Utf16ToUtf8(text);
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        ReportFailedCall(isReport ? "dom->loadXML(): " : "xsl->loadXML(xsl): ", win::E_OUTOFMEMORY,
+                         isReport
+                             ? "xmlCtxtReadMemory(parser, xml, size, NULL, \"UTF-8\", options)"
+                             : "xmlCtxtReadMemory(parser, xsl, size, NULL, \"UTF-8\", options)");
+        return nullptr;
+    }
+    messages.Clear();
+    Document document(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
+                                        nullptr, "UTF-8", kParseOptions));
+    if (document) {
+        return document;
+    }
+    // The first error that stopped the parser is the cause; what it says after that follows
+    // from it, and a namespace error before it is not why the document did not load.
+    std::string reason = !messages.firstFatal.empty() ? messages.firstFatal : messages.firstError;
+    if (reason.empty()) {
+        const xmlError* last = xmlCtxtGetLastError(parser.get());
+        reason = last && last->message ? DescribeError(*last) : "The parser gave no reason.";
+    }
+    if (isReport) {
+        XsltTransform::DebugPrint("Failed to load DOM from xml file. %s\n", reason.c_str());
+    } else {
+        XsltTransform::DebugPrint("Failed to load DOM from xsl file. %s\n", reason.c_str());
+    }
+    return nullptr;
+}
+
+bool IsXsltElement(const xmlNode& node) {
+    return node.ns && xmlStrEqual(node.ns->href, BAD_CAST kXsltNamespace);
+}
+
+std::string QualifiedName(const xmlNode& node) {
+    std::string name = reinterpret_cast<const char*>(node.name);
+    if (node.ns && node.ns->prefix) {
+        name = reinterpret_cast<const char*>(node.ns->prefix) + (":" + name);
+    }
+    return name;
+}
+
+// Why the stylesheet would reach outside its own text (other stylesheets, output files,
+// extension elements), or empty when it stays inside. libxslt knows some file-writing
+// extension elements without being asked, so a stylesheet may declare none.
+std::string FindOutsideReach(const xmlNode* node) {
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) {
+            continue;
+        }
+        const bool xslt = IsXsltElement(*node);
+        const std::string name = reinterpret_cast<const char*>(node->name);
+        if (xslt && (name == "import" || name == "include")) {
+            return "xsl:" + name + " is not allowed: a stylesheet must be self-contained.";
+        }
+        if (xslt && name == "document") {
+            return "xsl:document is not allowed: a stylesheet writes no files.";
+        }
+        const auto* attribute = BAD_CAST "extension-element-prefixes";
+        if ((xslt && xmlHasNsProp(node, attribute, nullptr)) ||
+            xmlHasNsProp(node, attribute, BAD_CAST kXsltNamespace)) {
+            return "Extension elements are not allowed (extension-element-prefixes on <" +
+                   QualifiedName(*node) + ">).";
+        }
+        std::string inside = FindOutsideReach(node->children);
+        if (!inside.empty()) {
+            return inside;
+        }
+    }
+    return {};
+}
+
+// The result is handed over as text, not as bytes, so xsl:output's encoding must not change
+// it; with UTF-8 every character stays itself rather than becoming a character reference.
+void ForceUtf8Output(xsltStylesheet& stylesheet) {
+    xmlFree(stylesheet.encoding);
+    stylesheet.encoding = xmlStrdup(BAD_CAST "UTF-8");
+}
+
+SecurityPrefs ForbidFilesAndNetwork() {
+    SecurityPrefs prefs(xsltNewSecurityPrefs());
+    if (!prefs) {
+        return prefs;
+    }
+    for (xsltSecurityOption option :
+         {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
+          XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK}) {
+        if (xsltSetSecurityPrefs(prefs.get(), option, xsltSecurityForbid) != 0) {
+            return nullptr;
+        }
+    }
+    return prefs;
+}
+
+// The HTML the stylesheet makes of the report; nothing after the diagnostic.
+std::optional<std::u16string> Transform(xmlDoc* report, Document stylesheetDocument,
+                                        LibraryMessages& messages) {
+    messages.Clear();
+    std::string outside = FindOutsideReach(xmlDocGetRootElement(stylesheetDocument.get()));
+    if (!outside.empty()) {
+        XsltTransform::DebugPrint("Failed to transformNode:\n%s\n", outside.c_str());
+        return std::nullopt;
+    }
+    CompiledStylesheet stylesheet(xsltParseStylesheetDoc(stylesheetDocument.get()));
+    if (!stylesheet) {
+        ReportTransformFailure(messages);
+        return std::nullopt;
+    }
+    static_cast<void>(stylesheetDocument.release());  // the stylesheet owns it now
+    ForceUtf8Output(*stylesheet);
+
+    SecurityPrefs prefs = ForbidFilesAndNetwork();
+    if (!prefs) {
+        ReportFailedCall("XsltTransform: error in transformNode()", win::E_OUTOFMEMORY,
+                         "xsltNewSecurityPrefs()");
+        return std::nullopt;
+    }
+    TransformContext context(xsltNewTransformContext(stylesheet.get(), report));
+    if (!context) {
+        ReportFailedCall("XsltTransform: error in transformNode()", win::E_OUTOFMEMORY,
+                         "xsltNewTransformContext(stylesheet, report)");
+        return std::nullopt;
+    }
+    xsltSetTransformErrorFunc(context.get(), nullptr, &CollectMessage);
+    if (xsltSetCtxtSecurityPrefs(prefs.get(), context.get()) != 0) {
+        ReportFailedCall("XsltTransform: error in transformNode()", win::E_FAIL,
+                         "xsltSetCtxtSecurityPrefs(prefs, context)");
+        return std::nullopt;
+    }
+
+    Document resultDocument(xsltApplyStylesheetUser(stylesheet.get(), report, nullptr, nullptr,
+                                                    nullptr, context.get()));
+    if (!resultDocument || context->state != XSLT_STATE_OK) {
+        ReportTransformFailure(messages);
+        return std::nullopt;
+    }
+    xmlChar* html = nullptr;
+    int length = 0;
+    if (xsltSaveResultToString(&html, &length, resultDocument.get(), stylesheet.get()) != 0) {
+        ReportFailedCall("XsltTransform: error in transformNode()", win::E_OUTOFMEMORY,
+                         "xsltSaveResultToString(&html, &length, result, stylesheet)");
+        return std::nullopt;
+    }
+    XmlText ownedHtml(html);
+    std::string_view bytes;
+    if (html && length > 0) {
+        bytes = std::string_view(reinterpret_cast<const char*>(html), static_cast<size_t>(length));
+    }
+    std::optional<std::u16string> text = Utf8ToUtf16(bytes);
+    if (!text) {
+        ReportFailedCall("XsltTransform: error in transformNode()", win::E_FAIL,
+                         "Utf8ToUtf16(html)");
+    }
+    return text;
+}
+
+std::u16string_view TextOf(const std::u16string* text) {
+    return text ? std::u16string_view(*text) : std::u16string_view();
+}
+
+// The length of the text cut at `length` bytes without splitting a UTF-8 sequence.
+std::size_t CutAtCharacter(const char* text, std::size_t length) {
+    std::size_t start = length;
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start == 0) {
+        return length;
+    }
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const std::size_t needed = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return length - (start - 1) < needed ? start - 1 : length;
+}
+
+}  // namespace
+
+bool XsltTransform::GetHtmlFromXsl(const std::u16string* xmlText, const std::u16string* xslText,
+                                   std::unique_ptr<std::u16string>& result) const {
+    InstallRefusingHandlers();
+    LibraryMessages messages;
+    CallScope scope(messages);
+
+    Document report = LoadDOM(TextOf(xmlText), DocumentRole::ReportText, messages);
+    if (!report) {
+        return false;
+    }
+    Document stylesheet = LoadDOM(TextOf(xslText), DocumentRole::StylesheetText, messages);
+    if (!stylesheet) {
+        return false;
+    }
+    std::optional<std::u16string> html = Transform(report.get(), std::move(stylesheet), messages);
+    if (!html) {
+        return false;
+    }
+    result = std::make_unique<std::u16string>(std::move(*html));
+    return true;
+}
+
+void XsltTransform::DebugPrint(const char* format, ...) {
+    char buffer[kDiagnosticBufferSize];
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (written < 0) {
+        return;
+    }
+    std::size_t length = static_cast<std::size_t>(written);
+    if (length >= sizeof buffer) {
+        length = CutAtCharacter(buffer, sizeof buffer - 1);
+    }
+    std::string_view line(buffer, length);
+    // The trace ends every line itself.
+    if (line.ends_with('\n')) {
+        line.remove_suffix(1);
+    }
+    TraceLine(line);
+}

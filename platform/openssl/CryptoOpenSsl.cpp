@@ -1,0 +1,279 @@
+#include <fcntl.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/provider.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/TextEncoding.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/shell/KnownFolders.h"
+
+namespace crypto {
+
+namespace {
+
+constexpr mode_t kPrivateFolderMode = 0700;
+constexpr mode_t kPrivateFileMode = 0600;
+// The base provider's default RC4 key: 40 bits from the hash, then 11 zero bytes of salt.
+constexpr std::size_t kRc4EffectiveBytes = 5;
+constexpr std::size_t kRc4KeyBytes = 16;
+constexpr int kKeyPairBits = 2048;
+
+struct LibraryContextDeleter {
+    void operator()(OSSL_LIB_CTX* context) const { OSSL_LIB_CTX_free(context); }
+};
+struct ProviderDeleter {
+    void operator()(OSSL_PROVIDER* provider) const { OSSL_PROVIDER_unload(provider); }
+};
+struct KeyDeleter {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct DigestDeleter {
+    void operator()(EVP_MD* digest) const { EVP_MD_free(digest); }
+};
+struct DigestContextDeleter {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+struct CipherDeleter {
+    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
+};
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+struct BioDeleter {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+
+using KeyPointer = std::unique_ptr<EVP_PKEY, KeyDeleter>;
+
+// Container names become folder names, so only plain names are accepted.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+bool MakeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (mkdir(prefix.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+    }
+}
+
+const char* KeyFileName(std::uint32_t keySpec) {
+    return keySpec == kKeyExchange ? "exchange.pem" : "signature.pem";
+}
+
+}  // namespace
+
+std::string KeyContainerFolder() {
+    std::optional<std::string> dataHome = shell::UserDataFolder();
+    return dataHome ? *dataHome + "/quorvane/keys" : std::string();
+}
+
+struct Context::State {
+    std::unique_ptr<OSSL_LIB_CTX, LibraryContextDeleter> library;
+    std::unique_ptr<OSSL_PROVIDER, ProviderDeleter> defaultProvider;
+    std::unique_ptr<OSSL_PROVIDER, ProviderDeleter> legacyProvider;
+    std::string folder;                    // empty for a context without container
+    std::array<KeyPointer, 3> memoryKeys;  // by key kind, for a context without container
+};
+
+Context::Context(std::unique_ptr<State> contextState) : state(std::move(contextState)) {}
+Context::~Context() = default;
+
+std::unique_ptr<Context> Context::Acquire(std::u16string_view container, std::uint32_t flags,
+                                          std::uint32_t& error) {
+    error = kFailure;
+    auto contextState = std::make_unique<State>();
+    // RC4 lives in OpenSSL's legacy provider; a library context of our own keeps it from
+    // being enabled for the rest of the process.
+    contextState->library.reset(OSSL_LIB_CTX_new());
+    if (!contextState->library) {
+        return nullptr;
+    }
+    contextState->defaultProvider.reset(OSSL_PROVIDER_load(contextState->library.get(), "default"));
+    contextState->legacyProvider.reset(OSSL_PROVIDER_load(contextState->library.get(), "legacy"));
+    if (!contextState->defaultProvider || !contextState->legacyProvider) {
+        return nullptr;
+    }
+    if ((flags & kVerifyContext) == kVerifyContext) {
+        error = kOk;
+        return std::unique_ptr<Context>(new Context(std::move(contextState)));
+    }
+    std::string name = Utf16ToUtf8(container);
+    std::string base = KeyContainerFolder();
+    if (!IsPlainName(name) || base.empty()) {
+        error = kBadKeySet;
+        return nullptr;
+    }
+    std::string folder = base + "/" + name;
+    struct stat info {};
+    bool exists = lstat(folder.c_str(), &info) == 0;
+    if (flags & kNewKeySet) {
+        if (exists) {
+            error = kExistingKeySet;
+            return nullptr;
+        }
+        if (!MakeFolders(base) || mkdir(folder.c_str(), kPrivateFolderMode) != 0) {
+            error = kFailure;
+            return nullptr;
+        }
+    } else if (!exists || !S_ISDIR(info.st_mode)) {
+        error = kBadKeySet;
+        return nullptr;
+    }
+    contextState->folder = folder;
+    error = kOk;
+    return std::unique_ptr<Context>(new Context(std::move(contextState)));
+}
+
+std::uint32_t Context::GetUserKey(std::uint32_t keySpec) const {
+    if (keySpec != kKeyExchange && keySpec != kSignature) {
+        return kFailure;
+    }
+    if (state->folder.empty()) {
+        return state->memoryKeys[keySpec] ? kOk : kNoKey;
+    }
+    std::string path = state->folder + "/" + KeyFileName(keySpec);
+    std::unique_ptr<BIO, BioDeleter> file(BIO_new_file(path.c_str(), "r"));
+    if (!file) {
+        return errno == ENOENT ? kNoKey : kFailure;
+    }
+    KeyPointer key(PEM_read_bio_PrivateKey_ex(file.get(), nullptr, nullptr, nullptr,
+                                              state->library.get(), nullptr));
+    return key ? kOk : kFailure;
+}
+
+bool Context::GenerateKeyPair(std::uint32_t keySpec) {
+    if (keySpec != kKeyExchange && keySpec != kSignature) {
+        return false;
+    }
+    KeyPointer key(EVP_PKEY_Q_keygen(state->library.get(), nullptr, "RSA",
+                                     static_cast<std::size_t>(kKeyPairBits)));
+    if (!key) {
+        return false;
+    }
+    if (state->folder.empty()) {
+        state->memoryKeys[keySpec] = std::move(key);
+        return true;
+    }
+    // The private key is readable by its owner only, and never replaces an existing file.
+    std::string path = state->folder + "/" + KeyFileName(keySpec);
+    int descriptor =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
+    if (descriptor < 0) {
+        return false;
+    }
+    std::unique_ptr<BIO, BioDeleter> file(BIO_new_fd(descriptor, BIO_CLOSE));
+    if (!file) {
+        close(descriptor);
+        unlink(path.c_str());
+        return false;
+    }
+    bool written = PEM_write_bio_PrivateKey(file.get(), key.get(), nullptr, nullptr, 0, nullptr,
+                                            nullptr) == 1 &&
+                   BIO_flush(file.get()) == 1;
+    file.reset();
+    if (!written) {
+        unlink(path.c_str());
+    }
+    return written;
+}
+
+struct Hash::State {
+    std::unique_ptr<EVP_MD, DigestDeleter> digest;
+    std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context;
+};
+
+Hash::Hash(std::unique_ptr<State> hashState) : state(std::move(hashState)) {}
+Hash::~Hash() = default;
+
+std::unique_ptr<Hash> Hash::CreateMd5(const Context& context) {
+    auto hashState = std::make_unique<State>();
+    hashState->digest.reset(EVP_MD_fetch(context.state->library.get(), "MD5", nullptr));
+    hashState->context.reset(EVP_MD_CTX_new());
+    if (!hashState->digest || !hashState->context ||
+        EVP_DigestInit_ex2(hashState->context.get(), hashState->digest.get(), nullptr) != 1) {
+        return nullptr;
+    }
+    return std::unique_ptr<Hash>(new Hash(std::move(hashState)));
+}
+
+bool Hash::HashData(const unsigned char* data, std::uint32_t length) {
+    return EVP_DigestUpdate(state->context.get(), data, length) == 1;
+}
+
+struct Rc4Key::State {
+    std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher;
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context;
+};
+
+Rc4Key::Rc4Key(std::unique_ptr<State> keyState) : state(std::move(keyState)) {}
+Rc4Key::~Rc4Key() = default;
+
+std::unique_ptr<Rc4Key> Rc4Key::Derive(const Context& context, const Hash& hash) {
+    // Finish a copy, so that the hash object stays as it was.
+    std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> finished(EVP_MD_CTX_new());
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned digestLength = 0;
+    if (!finished || EVP_MD_CTX_copy_ex(finished.get(), hash.state->context.get()) != 1 ||
+        EVP_DigestFinal_ex(finished.get(), digest.data(), &digestLength) != 1 ||
+        digestLength < kRc4EffectiveBytes) {
+        return nullptr;
+    }
+    std::array<unsigned char, kRc4KeyBytes> key{};
+    std::memcpy(key.data(), digest.data(), kRc4EffectiveBytes);
+
+    auto keyState = std::make_unique<State>();
+    keyState->cipher.reset(EVP_CIPHER_fetch(context.state->library.get(), "RC4", nullptr));
+    keyState->context.reset(EVP_CIPHER_CTX_new());
+    bool ready =
+        keyState->cipher && keyState->context &&
+        EVP_CipherInit_ex2(keyState->context.get(), keyState->cipher.get(), nullptr, nullptr, 1,
+                           nullptr) == 1 &&
+        EVP_CIPHER_CTX_set_key_length(keyState->context.get(), static_cast<int>(key.size())) == 1 &&
+        EVP_CipherInit_ex2(keyState->context.get(), nullptr, key.data(), nullptr, 1, nullptr) == 1;
+    OPENSSL_cleanse(key.data(), key.size());
+    OPENSSL_cleanse(digest.data(), digest.size());
+    if (!ready) {
+        return nullptr;
+    }
+    return std::unique_ptr<Rc4Key>(new Rc4Key(std::move(keyState)));
+}
+
+bool Rc4Key::Transform(unsigned char* data, std::uint32_t& length) {
+    // The cipher takes int counts; a longer buffer goes through in pieces of the same stream.
+    constexpr std::uint32_t kPiece = 1u << 30;
+    std::uint32_t done = 0;
+    while (done < length) {
+        std::uint32_t piece = std::min(kPiece, length - done);
+        int transformed = 0;
+        if (EVP_CipherUpdate(state->context.get(), data + done, &transformed, data + done,
+                             static_cast<int>(piece)) != 1 ||
+            transformed != static_cast<int>(piece)) {
+            length = done;
+            return false;
+        }
+        done += piece;
+    }
+    int finalBytes = 0;
+    if (EVP_CipherFinal_ex(state->context.get(), data + done, &finalBytes) != 1) {
+        return false;
+    }
+    length = done + static_cast<std::uint32_t>(finalBytes);
+    return true;
+}
+
+}  // namespace crypto

@@ -1,0 +1,87 @@
+#include "platform/system/ComputerName.h"
+
+#include <netdb.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <list>
+#include <memory>
+#include <mutex>
+
+#include "base/TextEncoding.h"
+
+namespace system_facts {
+
+namespace {
+
+constexpr long kResolverWaitMilliseconds = 1000;
+
+struct Lookup {
+    std::string host;
+    addrinfo hints{};
+    gaicb request{};
+};
+
+// A lookup the resolver has not finished still refers to its record, so records of abandoned
+// lookups are kept for the life of the process.
+std::mutex abandonedMutex;
+std::list<std::unique_ptr<Lookup>> abandoned;
+
+std::string CanonicalName(const std::string& host) {
+    auto lookup = std::make_unique<Lookup>();
+    lookup->host = host;
+    lookup->hints.ai_family = AF_UNSPEC;
+    lookup->hints.ai_flags = AI_CANONNAME;
+    lookup->request.ar_name = lookup->host.c_str();
+    lookup->request.ar_request = &lookup->hints;
+    gaicb* requests[] = {&lookup->request};
+    if (getaddrinfo_a(GAI_NOWAIT, requests, 1, nullptr) != 0) {
+        return {};
+    }
+    timespec wait{kResolverWaitMilliseconds / 1000, (kResolverWaitMilliseconds % 1000) * 1000000};
+    const gaicb* pending[] = {&lookup->request};
+    gai_suspend(pending, 1, &wait);
+    int status = gai_error(&lookup->request);
+    if (status == EAI_INPROGRESS) {
+        if (gai_cancel(&lookup->request) != EAI_CANCELED) {
+            std::lock_guard<std::mutex> lock(abandonedMutex);
+            abandoned.push_back(std::move(lookup));
+        }
+        return {};
+    }
+    std::string canonical;
+    addrinfo* result = lookup->request.ar_result;
+    if (status == 0 && result && result->ai_canonname) {
+        canonical = result->ai_canonname;
+    }
+    if (result) {
+        freeaddrinfo(result);
+    }
+    return canonical;
+}
+
+}  // namespace
+
+std::string ChooseDnsName(std::string_view hostName, std::string_view canonicalName) {
+    if (hostName.find('.') != std::string_view::npos || canonicalName.empty() ||
+        canonicalName == "localhost" || canonicalName.rfind("localhost.", 0) == 0) {
+        return std::string(hostName);
+    }
+    return std::string(canonicalName);
+}
+
+std::optional<std::u16string> ComputerDnsName() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') {
+        return std::nullopt;
+    }
+    std::string name = host;
+    if (name.find('.') == std::string::npos) {
+        name = ChooseDnsName(name, CanonicalName(name));
+    }
+    std::optional<std::u16string> wide = Utf8ToUtf16(name);
+    return wide ? wide : std::optional<std::u16string>(std::u16string(name.begin(), name.end()));
+}
+
+}  // namespace system_facts
