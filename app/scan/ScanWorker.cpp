@@ -33,16 +33,26 @@ bool IsLower(char16_t c) {
 
 const std::vector<ScanStep>& ScanSteps() {
     static const std::vector<ScanStep> steps = {
-        {u"Win32_ComputerSystem", 152},  {u"Win32_DesktopMonitor", 153},
-        {u"Win32_DiskDrive", 154},       {u"Win32_FloppyDrive", 155},
-        {u"Win32_CDROMDrive", 156},      {u"Win32_LogicalDisk", 157},
-        {u"Win32_PhysicalMemory", 158},  {u"Win32_CacheMemory", 159},
-        {u"Win32_Processor", 160},       {u"Win32_BIOS", 161},
-        {u"Win32_BaseBoard", 162},       {u"Win32_MotherboardDevice", 163},
-        {u"Win32_OnBoardDevice", 164},   {u"Win32_Bus", 165},
-        {u"Win32_IRQResource", 166},     {u"Win32_IDEController", 167},
-        {u"Win32_SCSIController", 168},  {u"Win32_NetworkAdapterConfiguration", 171},
-        {u"Win32_OperatingSystem", 169}, {u"Win32_Process", 170},
+        {u"Win32_ComputerSystem", string_id::kCollectingComputerSystem},
+        {u"Win32_DesktopMonitor", string_id::kCollectingDesktopMonitor},
+        {u"Win32_DiskDrive", string_id::kCollectingDiskDrive},
+        {u"Win32_FloppyDrive", string_id::kCollectingFloppyDrive},
+        {u"Win32_CDROMDrive", string_id::kCollectingCdromDrive},
+        {u"Win32_LogicalDisk", string_id::kCollectingLogicalDisk},
+        {u"Win32_PhysicalMemory", string_id::kCollectingPhysicalMemory},
+        {u"Win32_CacheMemory", string_id::kCollectingCacheMemory},
+        {u"Win32_Processor", string_id::kCollectingProcessor},
+        {u"Win32_BIOS", string_id::kCollectingBios},
+        {u"Win32_BaseBoard", string_id::kCollectingBaseBoard},
+        {u"Win32_MotherboardDevice", string_id::kCollectingMotherboardDevice},
+        {u"Win32_OnBoardDevice", string_id::kCollectingOnBoardDevice},
+        {u"Win32_Bus", string_id::kCollectingBus},
+        {u"Win32_IRQResource", string_id::kCollectingIrqResource},
+        {u"Win32_IDEController", string_id::kCollectingIdeController},
+        {u"Win32_SCSIController", string_id::kCollectingScsiController},
+        {u"Win32_NetworkAdapterConfiguration", string_id::kCollectingNetworkAdapterConfiguration},
+        {u"Win32_OperatingSystem", string_id::kCollectingOperatingSystem},
+        {u"Win32_Process", string_id::kCollectingProcess},
     };
     return steps;
 }
