@@ -61,4 +61,8 @@ std::u16string FormatTime24(std::int64_t fileTime, const std::string& localeName
 // instant falls in daylight-saving time, else its standard name ("Pacific Standard Time").
 std::u16string TimeZoneLongName(std::int64_t fileTime, const std::string& localeName);
 
+// Whether the code unit, taken as a character of the Basic Multilingual Plane, is a letter or a
+// digit of any script by Unicode's rules, whatever the user's locale. Surrogate halves are not.
+bool IsUnicodeLetterOrDigit(char16_t c);
+
 }  // namespace locale_facts

@@ -2,6 +2,7 @@
 //
 //   quorvane-rc --symbol NAME --output FILE.cpp [--depfile FILE.d] SCRIPT.rc...
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -75,9 +76,7 @@ bool WriteIfChanged(const std::string& path, const std::string& content) {
     return static_cast<bool>(file.flush());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::string symbol;
     std::string output;
     std::string depfile;
@@ -132,4 +131,18 @@ int main(int argc, char** argv) {
         dependencies << "\n";
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A failure the compiler did not foresee still stops the build with one line, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "quorvane-rc: unexpected failure: " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "quorvane-rc: unexpected failure\n";
+    }
+    return 2;
 }

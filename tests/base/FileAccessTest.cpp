@@ -1,0 +1,112 @@
+#include "base/FileAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class FileAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::path(::testing::TempDir()) /
+                  ("file-access-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+        return PathOf(name);
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(FileAccessTest, ReadsWholeFilesUpToTheLimit) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uintmax_t limit;
+        bool read;
+    } cases[] = {
+        {"empty", "", 0, true},
+        {"exactly-the-limit", std::string(5, 'x'), 5, true},
+        {"binary", std::string("a\0b\r\n", 5), 100, true},
+        {"one-over", std::string(6, 'x'), 5, false},
+        // Larger than one read of the helper, so the limit is checked across reads.
+        {"large", std::string(200000, 'y'), 199999, false},
+        {"large-fits", std::string(200000, 'y'), 200000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code error;
+        std::optional<std::string> bytes =
+            file_access::ReadFileBounded(Write(c.name, c.bytes), c.limit, error);
+        if (c.read) {
+            ASSERT_TRUE(bytes) << error.message();
+            EXPECT_EQ(*bytes, c.bytes);
+            EXPECT_FALSE(error);
+        } else {
+            EXPECT_FALSE(bytes);
+            EXPECT_EQ(error, std::errc::file_too_large);
+        }
+    }
+}
+
+TEST_F(FileAccessTest, RefusesWhatIsNotARegularFile) {
+    std::error_code error;
+    EXPECT_FALSE(file_access::ReadFileBounded(PathOf("missing"), 100, error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(file_access::ReadFileBounded(folder_.string(), 100, error));
+    EXPECT_EQ(error, std::errc::is_a_directory);
+}
+
+TEST_F(FileAccessTest, TellsKindsAndSameFiles) {
+    std::string file = Write("a.txt", "a");
+    std::error_code error;
+    EXPECT_EQ(file_access::KindOf(file, error), file_access::PathKind::File);
+    EXPECT_EQ(file_access::KindOf(folder_.string(), error), file_access::PathKind::Folder);
+    EXPECT_EQ(file_access::KindOf(PathOf("missing"), error), file_access::PathKind::Missing);
+    EXPECT_FALSE(error);
+
+    EXPECT_TRUE(file_access::IsSameFile(file, (folder_ / "." / "a.txt").string()));
+    EXPECT_FALSE(file_access::IsSameFile(file, Write("b.txt", "a")));
+    EXPECT_FALSE(file_access::IsSameFile(file, PathOf("missing")));
+}
+
+TEST_F(FileAccessTest, MakesFoldersAndAcceptsExistingOnes) {
+    std::error_code error;
+    std::string folder = PathOf("new");
+    EXPECT_TRUE(file_access::MakeFolder(folder, error)) << error.message();
+    EXPECT_TRUE(file_access::FolderExists(folder));
+    EXPECT_TRUE(file_access::MakeFolder(folder, error)) << "an existing folder is what was asked";
+
+    EXPECT_FALSE(file_access::MakeFolder(PathOf("missing/deeper"), error));
+    EXPECT_TRUE(error);
+    std::string file = Write("file", "x");
+    EXPECT_FALSE(file_access::MakeFolder(file, error)) << "a file of that name is no folder";
+    EXPECT_FALSE(file_access::FolderExists(file));
+}
+
+TEST(ParentFolder, TakesTheFolderPartOfAPath) {
+    struct Case {
+        const char* path;
+        const char* parent;
+    } cases[] = {
+        {"report.qvr", "."},
+        {"/report.qvr", "/"},
+        {"/home/user/report.qvr", "/home/user"},
+        {"reports/a.qvr", "reports"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(file_access::ParentFolder(c.path), c.parent) << c.path;
+    }
+}
+
+}  // namespace
