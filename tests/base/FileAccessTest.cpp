@@ -3,29 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/TestFolder.h"
 
 namespace {
 
 class FileAccessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("file-access-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+    std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
     std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
-        return PathOf(name);
+        return folder_.Write(name, bytes);
     }
 
-    std::filesystem::path folder_;
+    TestFolder folder_;
 };
 
 TEST_F(FileAccessTest, ReadsWholeFilesUpToTheLimit) {
@@ -63,7 +54,7 @@ TEST_F(FileAccessTest, RefusesWhatIsNotARegularFile) {
     std::error_code error;
     EXPECT_FALSE(file_access::ReadFileBounded(PathOf("missing"), 100, error));
     EXPECT_EQ(error, std::errc::no_such_file_or_directory);
-    EXPECT_FALSE(file_access::ReadFileBounded(folder_.string(), 100, error));
+    EXPECT_FALSE(file_access::ReadFileBounded(folder_.Path().string(), 100, error));
     EXPECT_EQ(error, std::errc::is_a_directory);
 }
 
@@ -71,11 +62,11 @@ TEST_F(FileAccessTest, TellsKindsAndSameFiles) {
     std::string file = Write("a.txt", "a");
     std::error_code error;
     EXPECT_EQ(file_access::KindOf(file, error), file_access::PathKind::File);
-    EXPECT_EQ(file_access::KindOf(folder_.string(), error), file_access::PathKind::Folder);
+    EXPECT_EQ(file_access::KindOf(folder_.Path().string(), error), file_access::PathKind::Folder);
     EXPECT_EQ(file_access::KindOf(PathOf("missing"), error), file_access::PathKind::Missing);
     EXPECT_FALSE(error);
 
-    EXPECT_TRUE(file_access::IsSameFile(file, (folder_ / "." / "a.txt").string()));
+    EXPECT_TRUE(file_access::IsSameFile(file, (folder_.Path() / "." / "a.txt").string()));
     EXPECT_FALSE(file_access::IsSameFile(file, Write("b.txt", "a")));
     EXPECT_FALSE(file_access::IsSameFile(file, PathOf("missing")));
 }

@@ -9,20 +9,12 @@
 #include "platform/files/FileError.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/posix/PosixErrors.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
 class ReplaceFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("replace-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string Content(const std::filesystem::path& path) const {
         std::ifstream file(path, std::ios::binary);
         std::ostringstream text;
@@ -47,7 +39,8 @@ protected:
         return info.st_mode & 07777;
     }
 
-    std::filesystem::path folder_;
+    TestFolder test_;
+    const std::filesystem::path& folder_ = test_.Path();
 };
 
 TEST_F(ReplaceFileTest, WritesANewFileWithTheUsersDefaultPermissions) {
