@@ -2,21 +2,30 @@
 
 #include <string_view>
 
-// The one trim of the program: `text` without the blanks around it. Blanks are the space,
-// the tab, line ends and the vertical tab and form feed, in any text of 8- or 16-bit units.
+// A blank of the one trim of the program: the space, the tab, line ends and the vertical tab
+// and form feed, in any text of 8- or 16-bit units.
 template <typename Char>
-std::basic_string_view<Char> TrimBlanks(std::basic_string_view<Char> text) {
-    auto isBlank = [](Char c) {
-        return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n') ||
-               c == Char('\v') || c == Char('\f');
-    };
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
+constexpr bool IsBlankCharacter(Char c) {
+    return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n') ||
+           c == Char('\v') || c == Char('\f');
+}
+
+// `text` without the blanks at its end only.
+template <typename Char>
+std::basic_string_view<Char> TrimBlanksEnd(std::basic_string_view<Char> text) {
+    while (!text.empty() && IsBlankCharacter(text.back())) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+// The one trim of the program: `text` without the blanks around it.
+template <typename Char>
+std::basic_string_view<Char> TrimBlanks(std::basic_string_view<Char> text) {
+    while (!text.empty() && IsBlankCharacter(text.front())) {
+        text.remove_prefix(1);
+    }
+    return TrimBlanksEnd(text);
 }
 
 inline std::string_view TrimBlanks(std::string_view text) {
@@ -24,4 +33,7 @@ inline std::string_view TrimBlanks(std::string_view text) {
 }
 inline std::u16string_view TrimBlanks(std::u16string_view text) {
     return TrimBlanks<char16_t>(text);
+}
+inline std::string_view TrimBlanksEnd(std::string_view text) {
+    return TrimBlanksEnd<char>(text);
 }

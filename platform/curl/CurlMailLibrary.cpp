@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "platform/curl/Netrc.h"
 #include "platform/curl/SmtpUrl.h"
 #include "platform/mail/MailHeaders.h"
+#include "platform/posix/FileDescriptor.h"
 #include "platform/trace/Trace.h"
 
 namespace {
@@ -41,7 +41,7 @@ bool CurlUsable() {
     return usable;
 }
 
-std::size_t DiscardResponse(char*, std::size_t size, std::size_t count, void*) {
+std::size_t DiscardResponse(char*, std::size_t size, std::size_t count, void*) noexcept {
     return size * count;
 }
 
@@ -71,16 +71,15 @@ std::string CurlFailure(CURLcode code, const char* detail) {
 
 // Whether the attachment can be read now: 0, or the result that says why not (and `why`).
 mapi::Result CheckAttachment(const std::string& path, std::string& why) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
         int error = errno;
         why = std::strerror(error);
         return error == ENOENT || error == ENOTDIR ? mapi::kAttachmentNotFound
                                                    : mapi::kAttachmentOpenFailure;
     }
     struct stat info {};
-    bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    close(fd);
+    bool regular = fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode);
     why = "not a regular file";
     return regular ? mapi::kSuccess : mapi::kAttachmentOpenFailure;
 }

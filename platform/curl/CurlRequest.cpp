@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/CallbackGuard.h"
+#include "base/TextTrim.h"
 #include "platform/curl/CurlErrors.h"
 
 namespace http {
@@ -16,17 +18,6 @@ constexpr long kLowSpeedSeconds = 30;
 constexpr int kWaitMilliseconds = 1000;
 constexpr long kMaxRedirects = 10;
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool SameNameIgnoringCase(std::string_view left, std::string_view right) {
     return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
         auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -35,7 +26,7 @@ bool SameNameIgnoringCase(std::string_view left, std::string_view right) {
 }
 
 std::string_view HeaderName(std::string_view line) {
-    return Trimmed(line.substr(0, line.find(':')));
+    return TrimBlanks(line.substr(0, line.find(':')));
 }
 
 template <typename Value>
@@ -83,14 +74,19 @@ Opened<Request> CurlRequest::Open(const std::string& userAgent, CurlUrl url,
 }
 
 bool CurlRequest::AddRequestHeaders(std::string_view header, std::uint32_t modifiers) {
-    header = Trimmed(header);
+    // A line break may end the header, as the callers of the Windows call write them, but
+    // nothing may come after one.
+    header = TrimBlanksEnd(header);
+    if (header.find_first_of("\r\n") != std::string_view::npos) {
+        return false;
+    }
+    header = TrimBlanks(header);
     std::size_t colon = header.find(':');
-    if (sent || colon == std::string_view::npos || HeaderName(header).empty() ||
-        header.find_first_of("\r\n") != std::string_view::npos) {
+    if (sent || colon == std::string_view::npos || HeaderName(header).empty()) {
         return false;
     }
     std::string_view name = HeaderName(header);
-    std::string_view value = Trimmed(header.substr(colon + 1));
+    std::string_view value = TrimBlanks(header.substr(colon + 1));
     std::string line = std::string(name) + ": " + std::string(value);
     if ((modifiers & kAddHeaderReplace) == 0) {
         headerLines.push_back(line);
@@ -179,7 +175,7 @@ bool CurlRequest::SendRequest(std::string_view body, std::uint32_t& error) {
         }
     }
     if (finished && result != CURLE_OK && received.empty()) {
-        error = ErrorFromCurl(result);
+        error = TransferError();
         return false;
     }
     return true;
@@ -209,7 +205,7 @@ bool CurlRequest::Read(char* buffer, std::size_t size, std::size_t& read, std::u
         }
     }
     if (received.size() < size && result != CURLE_OK) {
-        error = ErrorFromCurl(result);
+        error = TransferError();
         return false;
     }
     read = std::min(size, received.size());
@@ -239,9 +235,17 @@ bool CurlRequest::Advance(std::uint32_t& error) {
     return true;
 }
 
-std::size_t CurlRequest::Receive(char* data, std::size_t size, std::size_t count, void* request) {
-    static_cast<CurlRequest*>(request)->received.append(data, size * count);
-    return size * count;
+std::uint32_t CurlRequest::TransferError() const {
+    return receiveFailed ? kErrorOutOfMemory : ErrorFromCurl(result);
+}
+
+std::size_t CurlRequest::Receive(char* data, std::size_t size, std::size_t count,
+                                 void* request) noexcept {
+    auto* self = static_cast<CurlRequest*>(request);
+    return GuardCallback(self->receiveFailed, std::size_t{CURL_WRITEFUNC_ERROR}, [&] {
+        self->received.append(data, size * count);
+        return size * count;
+    });
 }
 
 }  // namespace http

@@ -33,7 +33,11 @@ private:
     bool Configure(std::string_view body, std::uint32_t& error);
     // Moves the transfer on once, waiting up to a second for the connection.
     bool Advance(std::uint32_t& error);
-    static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* request);
+    // Why the ended transfer failed, as the Windows call would say.
+    std::uint32_t TransferError() const;
+    // The library's write callback: keeps the body's bytes for the reads.
+    static std::size_t Receive(char* data, std::size_t size, std::size_t count,
+                               void* request) noexcept;
 
     CurlEasy easy;
     CurlMulti multi;
@@ -44,6 +48,8 @@ private:
     bool sent = false;
     bool finished = false;
     CURLcode result = CURLE_OK;
+    // Set when received bytes could not be kept, which stopped the transfer.
+    bool receiveFailed = false;
     // Body bytes received and not yet read.
     std::string received;
 };

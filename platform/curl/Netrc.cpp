@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "base/FileAccess.h"
 
 namespace {
+
+// A .netrc holds a few lines per server; anything larger is not one.
+constexpr std::uintmax_t kNetrcLimit = 1u << 20;
 
 // Reads the words of a .netrc text: blank-separated, or in double quotes with backslash
 // escapes. A "macdef" runs to the next empty line and is skipped whole.
@@ -136,11 +139,10 @@ std::optional<std::string> NetrcLogin(std::string_view text, std::string_view ho
 }
 
 std::optional<std::string> NetrcLoginInFile(const std::string& path, std::string_view host) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::error_code error;
+    std::optional<std::string> text = file_access::ReadFileBounded(path, kNetrcLimit, error);
+    if (!text) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return NetrcLogin(text.str(), host);
+    return NetrcLogin(*text, host);
 }

@@ -19,7 +19,9 @@
 #include <source_location>
 #include <string_view>
 
+#include "base/CallbackGuard.h"
 #include "base/TextEncoding.h"
+#include "base/TextTrim.h"
 #include "platform/trace/Trace.h"
 #include "platform/wmi/Hresult.h"
 
@@ -41,11 +43,14 @@ struct LibraryMessages {
     std::string firstFatal;  // a parser's reason
     std::string firstError;  // a parser's reason when nothing was fatal
     std::string all;         // a transformation's reason
+    // Set when a handler could not keep a message (out of memory); the step then fails.
+    bool lost = false;
 
     void Clear() {
         firstFatal.clear();
         firstError.clear();
         all.clear();
+        lost = false;
     }
 };
 
@@ -72,21 +77,11 @@ std::string FormatMessage(const char* format, va_list args) {
     return text;
 }
 
-// A library message as one line: no line breaks inside, none at the end.
+// A library message as one line: no line breaks inside, no blanks at the end.
 std::string OneLine(std::string_view text) {
-    std::string line(text);
+    std::string line(TrimBlanksEnd(text));
     std::replace(line.begin(), line.end(), '\n', ' ');
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
-        line.pop_back();
-    }
     return line;
-}
-
-std::string TrimmedEnd(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r')) {
-        text.pop_back();
-    }
-    return text;
 }
 
 std::string DescribeError(const xmlError& error) {
@@ -113,14 +108,17 @@ void CollectError(void*, xmlError* error) noexcept {
     if (!tMessages || !error) {
         return;
     }
-    std::string text = DescribeError(*error);
-    if (error->level == XML_ERR_FATAL && tMessages->firstFatal.empty()) {
-        tMessages->firstFatal = text;
-    }
-    if (error->level >= XML_ERR_ERROR && tMessages->firstError.empty()) {
-        tMessages->firstError = text;
-    }
-    tMessages->all += text + "\n";
+    LibraryMessages& messages = *tMessages;
+    GuardCallback(messages.lost, [&] {
+        std::string text = DescribeError(*error);
+        if (error->level == XML_ERR_FATAL && messages.firstFatal.empty()) {
+            messages.firstFatal = text;
+        }
+        if (error->level >= XML_ERR_ERROR && messages.firstError.empty()) {
+            messages.firstError = text;
+        }
+        messages.all += text + "\n";
+    });
 }
 
 void CollectMessage(void*, const char* format, ...) noexcept {
@@ -129,31 +127,40 @@ void CollectMessage(void*, const char* format, ...) noexcept {
     }
     va_list args;
     va_start(args, format);
-    tMessages->all += FormatMessage(format, args);
+    GuardCallback(tMessages->lost, [&] { tMessages->all += FormatMessage(format, args); });
     va_end(args);
 }
 
 // libxslt has one error handler for the whole process; this thread's call gets its messages,
 // anyone else what they had before.
 void DispatchXsltMessage(void*, const char* format, ...) noexcept {
+    // A message for someone else's call that cannot be passed on has nowhere to be reported.
+    bool otherLost = false;
     va_list args;
     va_start(args, format);
-    std::string text = FormatMessage(format, args);
+    GuardCallback(tMessages ? tMessages->lost : otherLost, [&] {
+        std::string text = FormatMessage(format, args);
+        if (tMessages) {
+            tMessages->all += text;
+        } else if (gOtherXsltErrorHandler) {
+            gOtherXsltErrorHandler(gOtherXsltErrorContext, "%s", text.c_str());
+        }
+    });
     va_end(args);
-    if (tMessages) {
-        tMessages->all += text;
-    } else if (gOtherXsltErrorHandler) {
-        gOtherXsltErrorHandler(gOtherXsltErrorContext, "%s", text.c_str());
-    }
 }
 
 xmlParserInputPtr RefuseExternalEntity(const char* url, const char* id,
                                        xmlParserCtxtPtr parser) noexcept {
-    if (tMessages) {
-        tMessages->all += "Refused to load " + std::string(url ? url : id ? id : "") + "\n";
-        return nullptr;
-    }
-    return gOtherEntityLoader ? gOtherEntityLoader(url, id, parser) : nullptr;
+    bool otherLost = false;
+    return GuardCallback(
+        tMessages ? tMessages->lost : otherLost, xmlParserInputPtr{nullptr},
+        [&]() -> xmlParserInputPtr {
+            if (tMessages) {
+                tMessages->all += "Refused to load " + std::string(url ? url : id ? id : "") + "\n";
+                return nullptr;
+            }
+            return gOtherEntityLoader ? gOtherEntityLoader(url, id, parser) : nullptr;
+        });
 }
 
 xmlDocPtr RefuseDocument(const xmlChar* uri, xmlDictPtr dict, int options, void* context,
@@ -161,7 +168,11 @@ xmlDocPtr RefuseDocument(const xmlChar* uri, xmlDictPtr dict, int options, void*
     if (tMessages) {
         return nullptr;
     }
-    return gOtherDocumentLoader ? gOtherDocumentLoader(uri, dict, options, context, type) : nullptr;
+    bool otherLost = false;
+    return GuardCallback(otherLost, xmlDocPtr{nullptr}, [&] {
+        return gOtherDocumentLoader ? gOtherDocumentLoader(uri, dict, options, context, type)
+                                    : nullptr;
+    });
 }
 
 // Loaders that refuse everything while this thread transforms; installed once because the
@@ -245,7 +256,7 @@ void ReportFailedCall(const char* message, win::HRESULT code, const char* callTe
 }
 
 void ReportTransformFailure(const LibraryMessages& messages) {
-    std::string reason = TrimmedEnd(messages.all);
+    std::string reason(TrimBlanksEnd(messages.all));
     if (reason.empty()) {
         reason = "The transformation stopped without giving a reason.";
     }
@@ -281,6 +292,13 @@ Document LoadDOM(std::u16string_view text, DocumentRole role, LibraryMessages& m
     messages.Clear();
     Document document(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
                                         nullptr, "UTF-8", kParseOptions));
+    // A message that could not be kept means memory ran short; the document, if any, is not
+    // to be trusted.
+    if (messages.lost) {
+        ReportFailedCall(isReport ? "dom->loadXML(): " : "xsl->loadXML(xsl): ", win::E_OUTOFMEMORY,
+                         "xmlCtxtReadMemory(parser, text, size, NULL, \"UTF-8\", options)");
+        return nullptr;
+    }
     if (document) {
         return document;
     }
@@ -373,11 +391,18 @@ std::optional<std::u16string> Transform(xmlDoc* report, Document stylesheetDocum
         return std::nullopt;
     }
     CompiledStylesheet stylesheet(xsltParseStylesheetDoc(stylesheetDocument.get()));
+    if (stylesheet) {
+        static_cast<void>(stylesheetDocument.release());  // the stylesheet owns it now
+    }
+    if (messages.lost) {
+        ReportFailedCall("XsltTransform: error in transformNode()", win::E_OUTOFMEMORY,
+                         "xsltParseStylesheetDoc(stylesheet)");
+        return std::nullopt;
+    }
     if (!stylesheet) {
         ReportTransformFailure(messages);
         return std::nullopt;
     }
-    static_cast<void>(stylesheetDocument.release());  // the stylesheet owns it now
     ForceUtf8Output(*stylesheet);
 
     SecurityPrefs prefs = ForbidFilesAndNetwork();
@@ -401,6 +426,11 @@ std::optional<std::u16string> Transform(xmlDoc* report, Document stylesheetDocum
 
     Document resultDocument(xsltApplyStylesheetUser(stylesheet.get(), report, nullptr, nullptr,
                                                     nullptr, context.get()));
+    if (messages.lost) {
+        ReportFailedCall("XsltTransform: error in transformNode()", win::E_OUTOFMEMORY,
+                         "xsltApplyStylesheetUser(stylesheet, report, ...)");
+        return std::nullopt;
+    }
     if (!resultDocument || context->state != XSLT_STATE_OK) {
         ReportTransformFailure(messages);
         return std::nullopt;

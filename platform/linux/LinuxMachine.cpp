@@ -1,5 +1,3 @@
-#include <sys/sysinfo.h>
-
 #include <mutex>
 
 #include "platform/linux/LinuxDevices.h"
@@ -33,11 +31,7 @@ public:
     }
 
     std::optional<std::uint64_t> TotalPhysicalMemory() override {
-        struct sysinfo info {};
-        if (sysinfo(&info) != 0) {
-            return std::nullopt;
-        }
-        return static_cast<std::uint64_t>(info.totalram) * info.mem_unit;
+        return files.Calls().TotalMemoryBytes();
     }
 
     bool IsWow64Process() override { return false; }

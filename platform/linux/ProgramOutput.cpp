@@ -9,48 +9,58 @@
 
 #include <cerrno>
 
+#include "platform/posix/FileDescriptor.h"
+
 extern char** environ;
 
 namespace {
 
-// Closes a descriptor on every path out.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor = -1) : value(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { Close(); }
-    int Get() const { return value; }
-    void Close() {
-        if (value >= 0)
-            close(value);
-        value = -1;
-    }
+// More than any helper asked for writes; a program that goes on is not the one meant.
+constexpr std::size_t kMaxOutputBytes = 1u << 20;
 
-private:
-    int value;
-};
-
+// The file actions of a spawn, set up once; `ready` is false when any of them could not be.
 class SpawnActions {
 public:
-    SpawnActions() { posix_spawn_file_actions_init(&actions); }
+    SpawnActions() : initialised(posix_spawn_file_actions_init(&actions) == 0) {}
     SpawnActions(const SpawnActions&) = delete;
     SpawnActions& operator=(const SpawnActions&) = delete;
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
-    posix_spawn_file_actions_t* Get() { return &actions; }
+    ~SpawnActions() {
+        if (initialised) {
+            posix_spawn_file_actions_destroy(&actions);
+        }
+    }
+
+    void Open(int descriptor, const char* path, int flags) {
+        ready = ready && initialised &&
+                posix_spawn_file_actions_addopen(&actions, descriptor, path, flags, 0) == 0;
+    }
+    void Duplicate(int from, int to) {
+        ready = ready && initialised && posix_spawn_file_actions_adddup2(&actions, from, to) == 0;
+    }
+    bool Ready() const { return initialised && ready; }
+    const posix_spawn_file_actions_t* Get() const { return &actions; }
 
 private:
     posix_spawn_file_actions_t actions;
+    bool initialised;
+    bool ready = true;
 };
 
 // Waits for the child to end; true when it exited with status 0.
 bool Succeeded(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
+        if (errno != EINTR) {
             return false;
+        }
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Stops a child that is not to be waited for any longer, and reaps it.
+void Abandon(pid_t child) {
+    kill(child, SIGKILL);
+    Succeeded(child);
 }
 
 }  // namespace
@@ -64,13 +74,16 @@ std::optional<std::string> RunProgramOutput(const std::vector<std::string>& comm
     if (pipe2(ends, O_CLOEXEC) != 0) {
         return std::nullopt;
     }
-    Descriptor readEnd(ends[0]);
-    Descriptor writeEnd(ends[1]);
+    FileDescriptor readEnd(ends[0]);
+    FileDescriptor writeEnd(ends[1]);
 
     SpawnActions actions;
-    posix_spawn_file_actions_addopen(actions.Get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(actions.Get(), writeEnd.Get(), STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(actions.Get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    actions.Open(STDIN_FILENO, "/dev/null", O_RDONLY);
+    actions.Duplicate(writeEnd.Get(), STDOUT_FILENO);
+    actions.Open(STDERR_FILENO, "/dev/null", O_WRONLY);
+    if (!actions.Ready()) {
+        return std::nullopt;
+    }
 
     std::vector<char*> arguments;
     for (const std::string& argument : command) {
@@ -83,7 +96,8 @@ std::optional<std::string> RunProgramOutput(const std::vector<std::string>& comm
                     environ) != 0) {
         return std::nullopt;
     }
-    writeEnd.Close();
+    // The child holds its own copy; ours must go, or the read end never sees the output end.
+    writeEnd.Reset();
 
     std::string output;
     auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -92,19 +106,29 @@ std::optional<std::string> RunProgramOutput(const std::vector<std::string>& comm
             deadline - std::chrono::steady_clock::now());
         pollfd waiting{readEnd.Get(), POLLIN, 0};
         int ready = left.count() > 0 ? poll(&waiting, 1, static_cast<int>(left.count())) : 0;
-        if (ready < 0 && errno == EINTR)
+        if (ready < 0 && errno == EINTR) {
             continue;
+        }
         if (ready <= 0) {
-            kill(child, SIGKILL);
-            Succeeded(child);
+            Abandon(child);
             return std::nullopt;
         }
         char buffer[4096];
         ssize_t got = read(readEnd.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && errno == EINTR) {
             continue;
-        if (got <= 0)
+        }
+        if (got < 0) {
+            Abandon(child);
+            return std::nullopt;
+        }
+        if (got == 0) {
             break;
+        }
+        if (output.size() + static_cast<std::size_t>(got) > kMaxOutputBytes) {
+            Abandon(child);
+            return std::nullopt;
+        }
         output.append(buffer, static_cast<std::size_t>(got));
     }
     if (!Succeeded(child)) {

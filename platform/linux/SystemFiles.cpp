@@ -8,9 +8,42 @@
 #include <algorithm>
 #include <cerrno>
 
-SystemFiles::SystemFiles(std::string rootFolder) : root(std::move(rootFolder)) {
+#include "platform/posix/FileDescriptor.h"
+
+namespace {
+
+// The package database of a large installation is some megabytes; nothing the readers take
+// comes near this.
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+// Calls `visit` with each entry name of the folder but "." and ".."; false when the folder
+// cannot be listed.
+template <typename Visit>
+bool ForEachEntry(const std::string& folder, Visit visit) {
+    DirectoryStream directory(opendir(folder.c_str()));
+    if (!directory) {
+        return false;
+    }
+    while (const dirent* entry = readdir(directory.Get())) {
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            visit(name);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+SystemFiles::SystemFiles(std::string rootFolder) : SystemFiles(std::move(rootFolder), nullptr) {}
+
+SystemFiles::SystemFiles(std::string rootFolder, std::shared_ptr<const SystemCalls> systemCalls)
+    : root(std::move(rootFolder)), calls(std::move(systemCalls)) {
     while (root.size() > 1 && root.back() == '/') {
         root.pop_back();
+    }
+    if (!calls) {
+        calls = root == "/" ? LiveSystemCalls() : std::make_shared<FixedSystemCalls>();
     }
 }
 
@@ -24,23 +57,28 @@ std::string SystemFiles::Resolve(std::string_view path) const {
 std::optional<std::string> SystemFiles::ReadText(std::string_view path) const {
     // Files under /proc and /sys report a size of 0 or 4096 whatever they hold, so read until
     // the end instead of trusting the size.
-    int descriptor = open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
+    FileDescriptor file(open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
         return std::nullopt;
     }
     std::string text;
     char buffer[8192];
     for (;;) {
-        ssize_t got = read(descriptor, buffer, sizeof buffer);
+        ssize_t got = read(file.Get(), buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR) continue;
-            close(descriptor);
+            if (errno == EINTR) {
+                continue;
+            }
             return std::nullopt;
         }
-        if (got == 0) break;
+        if (got == 0) {
+            break;
+        }
+        if (text.size() + static_cast<std::size_t>(got) > kMaxFileBytes) {
+            return std::nullopt;
+        }
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    close(descriptor);
     return text;
 }
 
@@ -61,19 +99,17 @@ std::optional<std::string> SystemFiles::ReadLine(std::string_view path) const {
 
 std::vector<std::string> SystemFiles::List(std::string_view folder) const {
     std::vector<std::string> names;
-    DIR* directory = opendir(Resolve(folder).c_str());
-    if (!directory) {
-        return names;
-    }
-    while (dirent* entry = readdir(directory)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(std::move(name));
-        }
-    }
-    closedir(directory);
+    ForEachEntry(Resolve(folder), [&](std::string_view name) { names.emplace_back(name); });
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::optional<std::size_t> SystemFiles::CountEntries(std::string_view folder) const {
+    std::size_t count = 0;
+    if (!ForEachEntry(Resolve(folder), [&](std::string_view) { ++count; })) {
+        return std::nullopt;
+    }
+    return count;
 }
 
 std::optional<std::string> SystemFiles::ReadLink(std::string_view path) const {

@@ -1,23 +1,34 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Reads the files Linux keeps its facts in (/proc, /sys, /etc, /var/lib/dpkg). Every path is
-// taken below a root folder, "/" on a live system, so that tests can hand the readers a small
-// tree of fixture files instead.
+#include "platform/linux/SystemCalls.h"
+
+// Reads the files Linux keeps its facts in (/proc, /sys, /etc, /var/lib/dpkg), and asks the
+// kernel what no file tells. Every path is taken below a root folder, "/" on a live system, so
+// that tests can hand the readers a small tree of fixture files instead, and the kernel's
+// answers come from `Calls()`, which for such a tree are the ones the tree is given.
 class SystemFiles {
 public:
+    // The calls are the live ones for "/", and for any other root none but those given.
     explicit SystemFiles(std::string rootFolder = "/");
+    SystemFiles(std::string rootFolder, std::shared_ptr<const SystemCalls> systemCalls);
 
-    // The whole file; none when it cannot be read (missing, no permission).
+    // The whole file; none when it cannot be read (missing, no permission, or larger than any
+    // file of the system's facts is).
     std::optional<std::string> ReadText(std::string_view path) const;
     // The first line without its line end; none as above.
     std::optional<std::string> ReadLine(std::string_view path) const;
     // Entry names of a folder, sorted, without "." and ".."; empty when it cannot be listed.
     std::vector<std::string> List(std::string_view folder) const;
+    // How many entries a folder has, "." and ".." aside; none when it cannot be listed, which
+    // an empty folder would not tell apart.
+    std::optional<std::size_t> CountEntries(std::string_view folder) const;
     // Where a symbolic link points; none when it is not one or cannot be read.
     std::optional<std::string> ReadLink(std::string_view path) const;
     bool Exists(std::string_view path) const;
@@ -25,6 +36,9 @@ public:
     // The path as opened, below the root.
     std::string Resolve(std::string_view path) const;
 
+    const SystemCalls& Calls() const { return *calls; }
+
 private:
     std::string root;
+    std::shared_ptr<const SystemCalls> calls;
 };

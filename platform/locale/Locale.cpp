@@ -3,6 +3,8 @@
 #include <chrono>
 #include <limits>
 
+#include "base/TextTrim.h"
+
 // The parts that need neither the environment nor ICU: language identifiers, locale files and
 // FILETIME arithmetic.
 namespace locale_facts {
@@ -83,17 +85,6 @@ bool AllOf(std::string_view text, bool (*test)(char)) {
         }
     }
     return true;
-}
-
-std::string_view Trim(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // The value of a shell-style assignment: quoted up to the closing quote, else up to the first
@@ -182,7 +173,7 @@ std::optional<std::string> LocaleNameFromConfig(std::string_view configText) {
         std::string_view lang;
         while (!configText.empty()) {
             const auto end = configText.find('\n');
-            std::string_view line = Trim(configText.substr(0, end));
+            std::string_view line = TrimBlanks(configText.substr(0, end));
             configText =
                 end == std::string_view::npos ? std::string_view{} : configText.substr(end + 1);
 
@@ -190,14 +181,14 @@ std::optional<std::string> LocaleNameFromConfig(std::string_view configText) {
                 continue;
             }
             if (line.starts_with("export ") || line.starts_with("export\t")) {
-                line = Trim(line.substr(7));
+                line = TrimBlanks(line.substr(7));
             }
             const auto equals = line.find('=');
             if (equals == std::string_view::npos) {
                 continue;
             }
-            const std::string_view key = Trim(line.substr(0, equals));
-            const std::string_view value = AssignedValue(Trim(line.substr(equals + 1)));
+            const std::string_view key = TrimBlanks(line.substr(0, equals));
+            const std::string_view value = AssignedValue(TrimBlanks(line.substr(equals + 1)));
             if (key == "LC_ALL") {
                 lcAll = value;
             } else if (key == "LC_MESSAGES") {

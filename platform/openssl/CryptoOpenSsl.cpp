@@ -13,6 +13,7 @@
 
 #include "base/TextEncoding.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/posix/FileDescriptor.h"
 #include "platform/shell/KnownFolders.h"
 
 namespace crypto {
@@ -169,26 +170,25 @@ bool Context::GenerateKeyPair(std::uint32_t keySpec) {
         state->memoryKeys[keySpec] = std::move(key);
         return true;
     }
-    // The private key is readable by its owner only, and never replaces an existing file.
+    // The private key is readable by its owner only. It is written beside its place and linked
+    // there, which never replaces an existing file and never leaves a
+    // partial key where the container's keys are read.
     std::string path = state->folder + "/" + KeyFileName(keySpec);
-    int descriptor =
-        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
-    if (descriptor < 0) {
+    std::string temporary = path + ".XXXXXX";
+    FileDescriptor descriptor(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!descriptor) {
         return false;
     }
-    std::unique_ptr<BIO, BioDeleter> file(BIO_new_fd(descriptor, BIO_CLOSE));
-    if (!file) {
-        close(descriptor);
-        unlink(path.c_str());
-        return false;
-    }
-    bool written = PEM_write_bio_PrivateKey(file.get(), key.get(), nullptr, nullptr, 0, nullptr,
+    std::unique_ptr<BIO, BioDeleter> file(BIO_new_fd(descriptor.Get(), BIO_NOCLOSE));
+    bool written = fchmod(descriptor.Get(), kPrivateFileMode) == 0 && file &&
+                   PEM_write_bio_PrivateKey(file.get(), key.get(), nullptr, nullptr, 0, nullptr,
                                             nullptr) == 1 &&
                    BIO_flush(file.get()) == 1;
     file.reset();
-    if (!written) {
-        unlink(path.c_str());
-    }
+    written = written && fsync(descriptor.Get()) == 0;
+    written = descriptor.Close() && written;
+    written = written && link(temporary.c_str(), path.c_str()) == 0;
+    unlink(temporary.c_str());
     return written;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/system/ComputerName.h"
 
 #include <netdb.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <ctime>
@@ -10,12 +9,18 @@
 #include <mutex>
 
 #include "base/TextEncoding.h"
+#include "platform/posix/HostName.h"
 
 namespace system_facts {
 
 namespace {
 
 constexpr long kResolverWaitMilliseconds = 1000;
+
+struct AddressListFree {
+    void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+using AddressList = std::unique_ptr<addrinfo, AddressListFree>;
 
 struct Lookup {
     std::string host;
@@ -50,15 +55,11 @@ std::string CanonicalName(const std::string& host) {
         }
         return {};
     }
-    std::string canonical;
-    addrinfo* result = lookup->request.ar_result;
+    AddressList result(lookup->request.ar_result);
     if (status == 0 && result && result->ai_canonname) {
-        canonical = result->ai_canonname;
+        return result->ai_canonname;
     }
-    if (result) {
-        freeaddrinfo(result);
-    }
-    return canonical;
+    return {};
 }
 
 }  // namespace
@@ -72,11 +73,11 @@ std::string ChooseDnsName(std::string_view hostName, std::string_view canonicalN
 }
 
 std::optional<std::u16string> ComputerDnsName() {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') {
+    std::optional<std::string> host = HostName();
+    if (!host) {
         return std::nullopt;
     }
-    std::string name = host;
+    std::string name = *host;
     if (name.find('.') == std::string::npos) {
         name = ChooseDnsName(name, CanonicalName(name));
     }

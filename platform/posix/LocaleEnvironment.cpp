@@ -1,25 +1,20 @@
 #include "platform/locale/Locale.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "base/FileAccess.h"
 
 // The parts that read the process environment and the system's locale files.
 namespace locale_facts {
 namespace {
 
+// A locale file holds a few assignments; anything larger is not one.
+constexpr std::uintmax_t kLocaleFileLimit = 64u << 10;
+
 // The whole of a small text file; nothing when it cannot be read.
 std::optional<std::string> ReadFile(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        return std::nullopt;
-    }
-    return std::move(text).str();
+    std::error_code error;
+    return file_access::ReadFileBounded(path, kLocaleFileLimit, error);
 }
 
 }  // namespace

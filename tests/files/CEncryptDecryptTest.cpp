@@ -262,6 +262,13 @@ TEST_F(EncryptionTest, CreatesAPrivateContainerAndReusesIt) {
         EXPECT_NE(FileText(file).find("PRIVATE KEY"), std::string::npos);
     }
     EXPECT_NE(FileText(signature), FileText(exchange));
+    // Each key was written beside its file and moved into place: nothing else is left.
+    std::size_t entries = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ContainerFolder())) {
+        EXPECT_TRUE(entry.path() == signature || entry.path() == exchange) << entry.path();
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u);
 
     const std::string signatureBefore = FileText(signature);
     const std::string exchangeBefore = FileText(exchange);

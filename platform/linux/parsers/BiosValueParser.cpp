@@ -3,19 +3,13 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/TextTrim.h"
+
 namespace {
 
 bool ReadNumber(std::string_view text, unsigned& number) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-std::string_view Trimmed(std::string_view text) {
-    std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 unsigned DaysInMonth(unsigned year, unsigned month) {
@@ -27,7 +21,7 @@ unsigned DaysInMonth(unsigned year, unsigned month) {
 }  // namespace
 
 std::optional<std::string> ParseBiosDate(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     std::size_t firstSlash = text.find('/');
     std::size_t secondSlash =
         firstSlash == std::string_view::npos ? firstSlash : text.find('/', firstSlash + 1);
@@ -55,7 +49,7 @@ std::optional<std::string> ParseBiosDate(std::string_view text) {
 }
 
 std::optional<BiosRelease> ParseBiosRelease(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     std::size_t dot = text.find('.');
     unsigned major = 0;
     unsigned minor = 0;

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-namespace {
+#include "base/TextTrim.h"
 
-std::string_view TrimView(std::string_view text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+namespace {
 
 std::optional<std::uint32_t> Number(std::string_view text) {
     std::uint32_t value = 0;
@@ -88,15 +82,16 @@ std::vector<CpuInfoEntry> ParseCpuInfo(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
 
         std::size_t colon = line.find(':');
-        if (TrimView(line).empty() || colon == std::string_view::npos) {
-            inBlock = inBlock && !TrimView(line).empty();
+        if (TrimBlanks(line).empty() || colon == std::string_view::npos) {
+            inBlock = inBlock && !TrimBlanks(line).empty();
             continue;
         }
         if (!inBlock) {
             entries.emplace_back();
             inBlock = true;
         }
-        SetField(entries.back(), TrimView(line.substr(0, colon)), TrimView(line.substr(colon + 1)));
+        SetField(entries.back(), TrimBlanks(line.substr(0, colon)),
+                 TrimBlanks(line.substr(colon + 1)));
     }
     std::erase_if(entries, [](const CpuInfoEntry& entry) { return !entry.processor; });
     return entries;

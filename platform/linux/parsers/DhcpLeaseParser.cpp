@@ -2,16 +2,9 @@
 
 #include <vector>
 
-namespace {
+#include "base/TextTrim.h"
 
-std::string_view Trimmed(std::string_view text) {
-    std::size_t start = text.find_first_not_of(" \t\r");
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    std::size_t end = text.find_last_not_of(" \t\r");
-    return text.substr(start, end - start + 1);
-}
+namespace {
 
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -36,11 +29,11 @@ std::optional<std::string> FindDhclientServer(std::string_view leases) {
     constexpr std::string_view kOption = "option dhcp-server-identifier ";
     std::optional<std::string> server;
     for (std::string_view line : Lines(leases)) {
-        line = Trimmed(line);
+        line = TrimBlanks(line);
         if (!line.starts_with(kOption))
             continue;
         std::string_view value = line.substr(kOption.size());
-        value = Trimmed(value.substr(0, value.find(';')));
+        value = TrimBlanks(value.substr(0, value.find(';')));
         if (std::optional<std::string> found = NonEmpty(value)) {
             server = found;
         }
@@ -51,9 +44,9 @@ std::optional<std::string> FindDhclientServer(std::string_view leases) {
 std::optional<std::string> FindNetworkdServer(std::string_view lease) {
     constexpr std::string_view kKey = "SERVER_ADDRESS=";
     for (std::string_view line : Lines(lease)) {
-        line = Trimmed(line);
+        line = TrimBlanks(line);
         if (line.starts_with(kKey)) {
-            return NonEmpty(Trimmed(line.substr(kKey.size())));
+            return NonEmpty(TrimBlanks(line.substr(kKey.size())));
         }
     }
     return std::nullopt;
@@ -64,11 +57,12 @@ std::optional<std::string> FindNmcliServer(std::string_view output) {
     for (std::string_view line : Lines(output)) {
         while (!line.empty()) {
             std::size_t bar = line.find(" | ");
-            std::string_view option = Trimmed(line.substr(0, bar));
+            std::string_view option = TrimBlanks(line.substr(0, bar));
             line = bar == std::string_view::npos ? std::string_view{} : line.substr(bar + 3);
             std::size_t equals = option.find('=');
-            if (equals != std::string_view::npos && Trimmed(option.substr(0, equals)) == kOption) {
-                return NonEmpty(Trimmed(option.substr(equals + 1)));
+            if (equals != std::string_view::npos &&
+                TrimBlanks(option.substr(0, equals)) == kOption) {
+                return NonEmpty(TrimBlanks(option.substr(equals + 1)));
             }
         }
     }

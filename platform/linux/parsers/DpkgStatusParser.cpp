@@ -2,20 +2,12 @@
 
 #include <charconv>
 
+#include "base/TextTrim.h"
+
 namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 bool SameFieldName(std::string_view a, std::string_view b) {
@@ -84,7 +76,7 @@ std::vector<DpkgPackage> ParseDpkgStatus(std::string_view text) {
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
 
-        if (Trim(line).empty()) {
+        if (TrimBlanks(line).empty()) {
             finishParagraph();
             continue;
         }
@@ -98,7 +90,7 @@ std::vector<DpkgPackage> ParseDpkgStatus(std::string_view text) {
         if (colon == std::string_view::npos) {
             continue;
         }
-        SetField(current, Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+        SetField(current, TrimBlanks(line.substr(0, colon)), TrimBlanks(line.substr(colon + 1)));
     }
     finishParagraph();
     return packages;

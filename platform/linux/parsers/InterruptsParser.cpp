@@ -2,23 +2,17 @@
 
 #include <charconv>
 
+#include "base/TextTrim.h"
+
 namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-std::string_view TrimView(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Takes the next blank-separated word off the front of `text`.
 std::string_view NextWord(std::string_view& text) {
-    text = TrimView(text);
+    text = TrimBlanks(text);
     std::size_t end = 0;
     while (end < text.size() && !IsBlank(text[end]))
         ++end;
@@ -50,7 +44,7 @@ std::vector<std::string> SplitList(std::string_view text, char separator) {
     std::vector<std::string> items;
     while (!text.empty()) {
         std::size_t end = text.find(separator);
-        std::string_view item = TrimView(text.substr(0, end));
+        std::string_view item = TrimBlanks(text.substr(0, end));
         if (!item.empty()) {
             items.emplace_back(item);
         }
@@ -85,7 +79,7 @@ std::vector<InterruptRow> ParseInterrupts(std::string_view text) {
         std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        std::string_view label = TrimView(line.substr(0, colon));
+        std::string_view label = TrimBlanks(line.substr(0, colon));
         InterruptRow row;
         auto [stop, error] = std::from_chars(label.data(), label.data() + label.size(), row.irq);
         if (!IsNumber(label) || error != std::errc() || stop != label.data() + label.size()) {
@@ -100,7 +94,7 @@ std::vector<InterruptRow> ParseInterrupts(std::string_view text) {
                 break;
             rest = probe;
         }
-        while (!TrimView(rest).empty()) {
+        while (!TrimBlanks(rest).empty()) {
             std::string_view word = NextWord(rest);
             if (std::optional<IrqTrigger> trigger = TriggerOfWord(word)) {
                 row.trigger = trigger;
@@ -114,7 +108,7 @@ std::vector<InterruptRow> ParseInterrupts(std::string_view text) {
 }
 
 std::optional<IrqTrigger> ParseIrqTriggerType(std::string_view text) {
-    std::string_view word = TrimView(text.substr(0, text.find('\n')));
+    std::string_view word = TrimBlanks(text.substr(0, text.find('\n')));
     if (word == "edge")
         return IrqTrigger::Edge;
     if (word == "level")

@@ -1,16 +1,6 @@
 #include "platform/linux/parsers/Krb5ConfParser.h"
 
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-}  // namespace
+#include "base/TextTrim.h"
 
 std::optional<std::string> FindKrb5Relation(std::string_view text, std::string_view section,
                                             std::string_view name) {
@@ -18,7 +8,7 @@ std::optional<std::string> FindKrb5Relation(std::string_view text, std::string_v
     int braceDepth = 0;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
-        std::string_view line = Trimmed(text.substr(0, end));
+        std::string_view line = TrimBlanks(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
 
         if (line.empty() || line.front() == '#' || line.front() == ';') {
@@ -37,12 +27,12 @@ std::optional<std::string> FindKrb5Relation(std::string_view text, std::string_v
         if (equals == std::string_view::npos) {
             continue;
         }
-        std::string_view value = Trimmed(line.substr(equals + 1));
+        std::string_view value = TrimBlanks(line.substr(equals + 1));
         if (value == "{") {
             ++braceDepth;
             continue;
         }
-        if (inSection && braceDepth == 0 && Trimmed(line.substr(0, equals)) == name) {
+        if (inSection && braceDepth == 0 && TrimBlanks(line.substr(0, equals)) == name) {
             return std::string(value);
         }
     }

@@ -3,16 +3,9 @@
 #include <cctype>
 #include <vector>
 
-namespace {
+#include "base/TextTrim.h"
 
-std::string_view Trimmed(std::string_view text) {
-    std::size_t start = text.find_first_not_of(" \t\r");
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    std::size_t end = text.find_last_not_of(" \t\r");
-    return text.substr(start, end - start + 1);
-}
+namespace {
 
 // Lower case without blanks: the form Samba compares names in.
 std::string Canonical(std::string_view name) {
@@ -34,7 +27,7 @@ std::vector<std::string> LogicalLines(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         // A continued line goes on after the text before its backslash.
-        std::string_view piece = Trimmed(line);
+        std::string_view piece = TrimBlanks(line);
         if (piece.ends_with('\\')) {
             pending += piece.substr(0, piece.size() - 1);
             continue;
@@ -56,7 +49,7 @@ std::optional<std::string> FindSambaGlobalSetting(std::string_view text, std::st
     bool global = true;
     std::optional<std::string> value;
     for (const std::string& logical : LogicalLines(text)) {
-        std::string_view line = Trimmed(logical);
+        std::string_view line = TrimBlanks(logical);
         if (line.empty() || line.front() == '#' || line.front() == ';')
             continue;
         if (line.front() == '[') {
@@ -69,7 +62,7 @@ std::optional<std::string> FindSambaGlobalSetting(std::string_view text, std::st
         if (!global || equals == std::string_view::npos)
             continue;
         if (Canonical(line.substr(0, equals)) == wanted) {
-            value = std::string(Trimmed(line.substr(equals + 1)));
+            value = std::string(TrimBlanks(line.substr(equals + 1)));
         }
     }
     return value;

@@ -1,17 +1,11 @@
 #include "platform/linux/parsers/SmbiosParser.h"
 
+#include "base/TextTrim.h"
+
 namespace {
 
 constexpr std::uint8_t kEndOfTable = 127;
 constexpr std::size_t kHeaderSize = 4;
-
-std::string TrimBlanks(std::string_view text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 std::uint64_t LittleEndian(std::string_view bytes, std::size_t offset, std::size_t size) {
     std::uint64_t value = 0;
@@ -52,7 +46,7 @@ std::optional<std::string> SmbiosStructure::String(std::size_t offset) const {
     if (!number || *number == 0 || *number > strings.size()) {
         return std::nullopt;
     }
-    std::string text = TrimBlanks(strings[*number - 1]);
+    std::string text(TrimBlanks(strings[*number - 1]));
     if (text.empty()) {
         return std::nullopt;
     }

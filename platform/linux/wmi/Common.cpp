@@ -1,11 +1,10 @@
 #include "platform/linux/wmi/Common.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 
 #include "base/TextEncoding.h"
+#include "platform/linux/wmi/SysfsValues.h"
 
 namespace linux_wmi {
 
@@ -15,16 +14,6 @@ std::u16string Wide(std::string_view utf8) {
     }
     // Bytes that are not UTF-8 (a process name, a label) are shown one character per byte.
     return std::u16string(utf8.begin(), utf8.end());
-}
-
-std::string Trim(std::string_view text) {
-    const char* blanks = " \t\r\n";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    std::size_t last = text.find_last_not_of(blanks);
-    return std::string(text.substr(first, last - first + 1));
 }
 
 Variant Text(std::string_view utf8) {
@@ -67,17 +56,23 @@ Variant DateTimeOrNull(const std::optional<std::time_t>& when) {
     return when ? Variant::Bstr(CimDateTime(*when)) : Variant::Null();
 }
 
-std::string ComputerName() {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0) {
-        return {};
+std::optional<std::string> HostName(const SystemFiles& files) {
+    if (std::optional<std::string> name = files.Calls().HostName()) {
+        return name;
     }
-    std::string name = host;
-    name = name.substr(0, name.find('.'));
+    return ReadTrimmed(files, "/proc/sys/kernel/hostname");
+}
+
+std::string ComputerNameOf(std::string_view hostName) {
+    std::string name(hostName.substr(0, hostName.find('.')));
     for (char& c : name) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return name;
+}
+
+std::string ComputerName(const SystemFiles& files) {
+    return ComputerNameOf(HostName(files).value_or(""));
 }
 
 }  // namespace linux_wmi

@@ -14,8 +14,6 @@
 namespace linux_wmi {
 
 std::u16string Wide(std::string_view utf8);
-// Blanks and line ends trimmed at both ends.
-std::string Trim(std::string_view text);
 
 Variant Text(std::string_view utf8);
 Variant TextOrNull(const std::optional<std::string>& utf8);
@@ -28,8 +26,11 @@ Variant Uint64OrNull(const std::optional<std::uint64_t>& value);
 Variant DateTimeOrNull(const std::optional<std::time_t>& when);
 std::u16string CimDateTime(std::time_t when);
 
-// The computer's name as the system classes show it (SystemName, CSName): the short host name
-// in upper case.
-std::string ComputerName();
+// The host name as set, qualified or not: the kernel's answer, else the file it keeps it in.
+std::optional<std::string> HostName(const SystemFiles& files);
+// The computer's name as the system classes show it (Name, CSName): the short host name in
+// upper case; empty when there is no host name.
+std::string ComputerNameOf(std::string_view hostName);
+std::string ComputerName(const SystemFiles& files);
 
 }  // namespace linux_wmi

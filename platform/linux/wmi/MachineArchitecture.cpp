@@ -1,7 +1,5 @@
 #include "platform/linux/wmi/MachineArchitecture.h"
 
-#include <sys/utsname.h>
-
 #include "platform/linux/wmi/SysfsValues.h"
 
 namespace linux_wmi {
@@ -10,15 +8,8 @@ std::optional<std::string> ReadMachineArchitecture(const SystemFiles& files) {
     if (std::optional<std::string> arch = ReadTrimmed(files, "/proc/sys/kernel/arch")) {
         return arch;
     }
-    // Older kernels lack the file; uname tells only of the system we run on.
-    if (!IsRunningSystem(files)) {
-        return std::nullopt;
-    }
-    utsname names{};
-    if (uname(&names) != 0 || names.machine[0] == '\0') {
-        return std::nullopt;
-    }
-    return std::string(names.machine);
+    // Older kernels lack the file.
+    return files.Calls().MachineArchitecture();
 }
 
 }  // namespace linux_wmi

@@ -8,7 +8,7 @@
 namespace linux_wmi {
 
 // The kernel's name for the processor architecture ("x86_64", "aarch64"), read from
-// /proc/sys/kernel/arch, else from uname() when that file is missing on a live system.
+// /proc/sys/kernel/arch, else as the kernel answers when that file is missing.
 std::optional<std::string> ReadMachineArchitecture(const SystemFiles& files);
 
 }  // namespace linux_wmi

@@ -1,7 +1,5 @@
 #include "platform/linux/wmi/OperatingSystemIdentity.h"
 
-#include <sys/utsname.h>
-
 #include <vector>
 
 #include "platform/linux/parsers/MountInfoParser.h"
@@ -34,11 +32,7 @@ std::optional<std::string> KernelRelease(const SystemFiles& files) {
     if (std::optional<std::string> release = ReadTrimmed(files, "/proc/sys/kernel/osrelease")) {
         return release;
     }
-    utsname names{};
-    if (!IsRunningSystem(files) || uname(&names) != 0 || names.release[0] == '\0') {
-        return std::nullopt;
-    }
-    return std::string(names.release);
+    return files.Calls().KernelRelease();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/linux/wmi/Common.h"
+#include "base/TextTrim.h"
 
 namespace linux_wmi {
 
@@ -13,11 +13,11 @@ std::optional<std::string> ReadTrimmed(const SystemFiles& files, std::string_vie
     if (!text) {
         return std::nullopt;
     }
-    std::string trimmed = Trim(*text);
+    std::string_view trimmed = TrimBlanks(*text);
     if (trimmed.empty()) {
         return std::nullopt;
     }
-    return trimmed;
+    return std::string(trimmed);
 }
 
 std::optional<std::uint64_t> ReadDecimal(const SystemFiles& files, std::string_view path) {
@@ -25,7 +25,7 @@ std::optional<std::uint64_t> ReadDecimal(const SystemFiles& files, std::string_v
     if (!line) {
         return std::nullopt;
     }
-    std::string digits = Trim(*line);
+    std::string_view digits = TrimBlanks(*line);
     std::uint64_t value = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
@@ -73,10 +73,6 @@ std::optional<std::string> FollowLink(const SystemFiles& files, std::string_view
         normal += part;
     }
     return normal.empty() ? std::string("/") : normal;
-}
-
-bool IsRunningSystem(const SystemFiles& files) {
-    return files.Resolve("/") == "/";
 }
 
 bool HasPathPart(std::string_view path, std::string_view prefix) {

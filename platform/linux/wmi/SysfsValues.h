@@ -22,10 +22,6 @@ std::optional<std::uint32_t> ReadDecimal32(const SystemFiles& files, std::string
 // `path` is not a link. Only the link itself is followed, as sysfs links lead to real folders.
 std::optional<std::string> FollowLink(const SystemFiles& files, std::string_view path);
 
-// Whether `files` reads this running system ("/") rather than a tree of fixture files: facts
-// that come from system calls (uname, statvfs, CPUID) belong to the running system only.
-bool IsRunningSystem(const SystemFiles& files);
-
 // Whether a part of a device path is `prefix` alone or followed by a number ("usb2", "ata1",
 // "host0", "nvme"), which tells the bus a device hangs on.
 bool HasPathPart(std::string_view path, std::string_view prefix);

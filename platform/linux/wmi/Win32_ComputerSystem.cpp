@@ -1,4 +1,3 @@
-#include <unistd.h>
 #include <utmpx.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TextTrim.h"
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/parsers/CpuInfoParser.h"
 #include "platform/linux/parsers/CpuListParser.h"
@@ -149,7 +149,7 @@ std::optional<std::string> DeviceTreeModel(const SystemFiles& files) {
     if (!model) {
         return std::nullopt;
     }
-    std::string text = Trim(model->substr(0, model->find('\0')));
+    std::string text(TrimBlanks(std::string_view(*model).substr(0, model->find('\0'))));
     if (text.empty()) {
         return std::nullopt;
     }
@@ -202,8 +202,8 @@ std::optional<std::uint32_t> NumberOfProcessors(const CpuTopology& topology,
     return static_cast<std::uint32_t>(packages.size());
 }
 
-// The C library counts online processors from this file too; sysconf is the fallback on the
-// running system.
+// The C library counts online processors from this file too; the kernel's count is the
+// fallback.
 std::optional<std::uint32_t> NumberOfLogicalProcessors(const SystemFiles& files) {
     if (std::optional<std::string> online = files.ReadLine("/sys/devices/system/cpu/online")) {
         std::optional<std::vector<std::uint32_t>> cpus = ParseCpuList(*online);
@@ -211,37 +211,14 @@ std::optional<std::uint32_t> NumberOfLogicalProcessors(const SystemFiles& files)
             return static_cast<std::uint32_t>(cpus->size());
         }
     }
-    if (!IsRunningSystem(files)) {
-        return std::nullopt;
-    }
-    long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(count))
-                     : std::nullopt;
-}
-
-std::optional<std::string> HostName(const SystemFiles& files) {
-    if (!IsRunningSystem(files)) {
-        return ReadTrimmed(files, "/proc/sys/kernel/hostname");
-    }
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') {
-        return std::nullopt;
-    }
-    return std::string(host);
+    return files.Calls().OnlineProcessors();
 }
 
 std::vector<ComputerSystemFacts> ReadComputerSystem(const SystemFiles& files) {
     ComputerSystemFacts facts;
     facts.dnsHostName = HostName(files);
     if (facts.dnsHostName) {
-        std::string computerName = IsRunningSystem(files) ? ComputerName() : "";
-        if (computerName.empty()) {
-            computerName = facts.dnsHostName->substr(0, facts.dnsHostName->find('.'));
-            for (char& c : computerName) {
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            }
-        }
-        facts.name = computerName;
+        facts.name = ComputerNameOf(*facts.dnsHostName);
     }
     Domain domain = ReadDomain(files);
     facts.domain = domain.name;

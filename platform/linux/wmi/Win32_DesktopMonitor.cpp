@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TextTrim.h"
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/DrmMonitors.h"
 #include "platform/linux/parsers/DisplayModeParser.h"
@@ -29,7 +30,8 @@ std::optional<std::string> PnpVendorName(const std::string& database, const std:
         return std::nullopt;
     }
     std::size_t start = at == 0 ? id.size() + 1 : at + id.size() + 2;
-    std::string name = Trim(database.substr(start, database.find('\n', start) - start));
+    std::string name(
+        TrimBlanks(std::string_view(database).substr(start, database.find('\n', start) - start)));
     if (name.empty()) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TextTrim.h"
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/parsers/PciIdsParser.h"
 #include "platform/linux/parsers/ScsiParser.h"
@@ -157,7 +158,8 @@ std::optional<std::string> UdevSerial(const SystemFiles& files, const std::strin
         return std::nullopt;
     }
     std::size_t start = at == 0 ? kKey.size() : at + 1 + kKey.size();
-    std::string serial = Trim(data->substr(start, data->find('\n', start) - start));
+    std::string serial(
+        TrimBlanks(std::string_view(*data).substr(start, data->find('\n', start) - start)));
     if (serial.empty()) {
         return std::nullopt;
     }

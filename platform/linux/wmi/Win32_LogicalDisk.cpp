@@ -1,12 +1,5 @@
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
@@ -146,21 +139,6 @@ std::optional<std::string> DiskLinkName(const SystemFiles& files, const std::str
     return std::nullopt;
 }
 
-std::optional<std::string> FileSystemLabel(const std::string& mountPoint) {
-    int descriptor = open(mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
-    char label[FSLABEL_MAX] = {};
-    bool read = ioctl(descriptor, FS_IOC_GETFSLABEL, label) == 0;
-    close(descriptor);
-    std::string text(label, strnlen(label, sizeof label));
-    if (!read || text.empty()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 // The first eight hex digits of the file system's UUID, as Windows shows a serial number.
 std::optional<std::string> SerialFromUuid(const std::optional<std::string>& uuid) {
     if (!uuid) {
@@ -192,7 +170,6 @@ std::vector<LogicalDiskFacts> ReadLogicalDisk(const SystemFiles& files) {
                      });
     std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
     std::vector<LogicalDiskFacts> disks;
-    bool running = IsRunningSystem(files);
     for (const MountInfoEntry& mount : mounts) {
         if (!IsVolume(mount) || !seen.emplace(mount.major, mount.minor).second) {
             continue;
@@ -202,13 +179,13 @@ std::vector<LogicalDiskFacts> ReadLogicalDisk(const SystemFiles& files) {
         facts.mountPoint = mount.mountPoint;
         facts.driveType = DriveType(files, mount, device);
         facts.fileSystem = FileSystemName(mount.fsType);
-        struct statvfs usage {};
-        if (running && statvfs(mount.mountPoint.c_str(), &usage) == 0) {
-            facts.size = std::uint64_t{usage.f_blocks} * usage.f_frsize;
-            facts.freeSpace = std::uint64_t{usage.f_bavail} * usage.f_frsize;
+        if (std::optional<FileSystemSpace> space = files.Calls().Space(mount.mountPoint)) {
+            facts.size = space->size;
+            facts.freeSpace = space->available;
         }
-        if (running && facts.driveType != kNetworkDrive) {
-            facts.volumeName = FileSystemLabel(mount.mountPoint);
+        // Asking a share for its label would wait on the server.
+        if (facts.driveType != kNetworkDrive) {
+            facts.volumeName = files.Calls().FileSystemLabel(mount.mountPoint);
         }
         if (!facts.volumeName) {
             facts.volumeName = DiskLinkName(files, "/dev/disk/by-label", device);

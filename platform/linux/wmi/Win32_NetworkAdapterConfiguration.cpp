@@ -1,19 +1,12 @@
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <bit>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/TextTrim.h"
 #include "platform/linux/ClassDeclaration.h"
-#include "platform/linux/ProgramOutput.h"
 #include "platform/linux/parsers/DhcpLeaseParser.h"
 #include "platform/linux/parsers/NetRouteParser.h"
 #include "platform/linux/parsers/PciIdsParser.h"
@@ -44,55 +37,14 @@ struct AdapterFacts {
     std::optional<std::string> winsServer;
 };
 
-struct InterfaceAddress {
-    std::string interfaceName;
-    bool ipv6 = false;
-    std::string address;
-    std::string subnet;  // the IPv4 mask, or the IPv6 prefix length
-};
-
-// The addresses of the running system's interfaces. A fixture tree has no live interfaces.
+// The addresses of the interfaces, as the kernel lists them.
 std::vector<InterfaceAddress> ReadInterfaceAddresses(const SystemFiles& files) {
-    std::vector<InterfaceAddress> addresses;
-    ifaddrs* list = nullptr;
-    if (!IsRunningSystem(files) || getifaddrs(&list) != 0) {
-        return addresses;
+    std::vector<InterfaceAddress> addresses = files.Calls().InterfaceAddresses();
+    // An IPv4 alias is labelled "eth0:1"; it belongs to eth0.
+    for (InterfaceAddress& address : addresses) {
+        address.interfaceName.resize(
+            std::min(address.interfaceName.find(':'), address.interfaceName.size()));
     }
-    for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || !entry->ifa_netmask || !entry->ifa_name)
-            continue;
-        InterfaceAddress item;
-        // An IPv4 alias is labelled "eth0:1"; it belongs to eth0.
-        item.interfaceName = entry->ifa_name;
-        item.interfaceName = item.interfaceName.substr(0, item.interfaceName.find(':'));
-        char text[INET6_ADDRSTRLEN] = {};
-        if (entry->ifa_addr->sa_family == AF_INET) {
-            const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-            const auto* mask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask);
-            if (!inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
-                continue;
-            item.address = text;
-            if (!inet_ntop(AF_INET, &mask->sin_addr, text, sizeof text))
-                continue;
-            item.subnet = text;
-        } else if (entry->ifa_addr->sa_family == AF_INET6) {
-            const auto* address = reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr);
-            const auto* mask = reinterpret_cast<const sockaddr_in6*>(entry->ifa_netmask);
-            if (!inet_ntop(AF_INET6, &address->sin6_addr, text, sizeof text))
-                continue;
-            item.address = text;
-            item.ipv6 = true;
-            int prefix = 0;
-            for (unsigned char byte : mask->sin6_addr.s6_addr) {
-                prefix += std::popcount(byte);
-            }
-            item.subnet = std::to_string(prefix);
-        } else {
-            continue;
-        }
-        addresses.push_back(std::move(item));
-    }
-    freeifaddrs(list);
     return addresses;
 }
 
@@ -161,14 +113,10 @@ std::optional<std::string> DhcpServer(const SystemFiles& files, const AdapterFac
             return server;
         }
     }
-    constexpr const char* kNmcli = "/usr/bin/nmcli";
-    if (adapter.ipEnabled && IsRunningSystem(files) && files.Exists("/run/NetworkManager") &&
-        access(kNmcli, X_OK) == 0) {
-        std::optional<std::string> output = RunProgramOutput(
-            {kNmcli, "-g", "DHCP4.OPTION", "device", "show", adapter.interfaceName},
-            std::chrono::seconds(2));
-        if (output) {
-            return FindNmcliServer(*output);
+    if (adapter.ipEnabled && files.Exists("/run/NetworkManager")) {
+        if (std::optional<std::string> options =
+                files.Calls().NetworkManagerDhcpOptions(adapter.interfaceName)) {
+            return FindNmcliServer(*options);
         }
     }
     return std::nullopt;
@@ -197,7 +145,8 @@ std::optional<std::string> WinsServer(const SystemFiles& files) {
         return std::nullopt;
     }
     // A list of servers, separated by blanks or commas; the first is the primary one.
-    std::string first = Trim(servers->substr(0, servers->find_first_of(" \t,")));
+    std::string first(
+        TrimBlanks(std::string_view(*servers).substr(0, servers->find_first_of(" \t,"))));
     if (first.empty()) {
         return std::nullopt;
     }

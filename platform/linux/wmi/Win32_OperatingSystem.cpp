@@ -128,7 +128,7 @@ std::vector<OperatingSystemFacts> ReadOperatingSystem(const SystemFiles& files) 
     }
     facts.serialNumber = ReadTrimmed(files, "/etc/machine-id");
     facts.architecture = ArchitectureWidth(ReadMachineArchitecture(files));
-    facts.computerName = ComputerName();
+    facts.computerName = ComputerName(files);
     if (std::optional<std::string> stat = files.ReadText("/proc/stat")) {
         facts.lastBootUpTime = ParseBootTime(*stat);
     }

@@ -1,6 +1,3 @@
-#include <dirent.h>
-#include <unistd.h>
-
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -38,21 +35,14 @@ struct ProcessFacts {
     std::optional<std::uint32_t> handleCount;
 };
 
-// Entries of a folder; none when it cannot be listed (another user's descriptors need the
-// right to trace the process), which an empty list would not tell apart.
-std::optional<std::uint32_t> CountEntries(const SystemFiles& files, const std::string& folder) {
-    DIR* directory = opendir(files.Resolve(folder).c_str());
-    if (!directory) {
+// Open descriptors; none when they cannot be listed (another user's need the right to trace
+// the process).
+std::optional<std::uint32_t> HandleCount(const SystemFiles& files, const std::string& folder) {
+    std::optional<std::size_t> count = files.CountEntries(folder + "/fd");
+    if (!count || *count > std::numeric_limits<std::uint32_t>::max()) {
         return std::nullopt;
     }
-    std::uint32_t count = 0;
-    while (dirent* entry = readdir(directory)) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..")
-            ++count;
-    }
-    closedir(directory);
-    return count;
+    return static_cast<std::uint32_t>(*count);
 }
 
 // Each process's folder is read once, so the class grows with the number of processes only.
@@ -77,7 +67,7 @@ std::vector<ProcessFacts> ReadProcesses(const SystemFiles& files, const SystemCo
         if (std::optional<std::string> cmdline = files.ReadText(folder + "/cmdline")) {
             facts.commandLine = FormatCommandLine(*cmdline);
         }
-        facts.handleCount = CountEntries(files, folder + "/fd");
+        facts.handleCount = HandleCount(files, folder);
         processes.push_back(std::move(facts));
     }
     return processes;
@@ -168,9 +158,9 @@ WmiClass LoadWin32_Process(const SystemFiles& files) {
     if (std::optional<std::string> stat = files.ReadText("/proc/stat")) {
         system.bootTime = ParseBootTime(*stat);
     }
-    long ticks = sysconf(_SC_CLK_TCK);
-    if (ticks > 0) {
-        system.ticksPerSecond = static_cast<std::uint64_t>(ticks);
+    if (std::optional<std::uint64_t> ticks = files.Calls().ClockTicksPerSecond();
+        ticks && *ticks > 0) {
+        system.ticksPerSecond = *ticks;
     }
     return BuildClass<Facts>(ReadProcesses(files, system), kProcessProperties);
 }

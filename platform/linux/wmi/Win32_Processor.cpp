@@ -1,14 +1,9 @@
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
 
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/parsers/CpuInfoParser.h"
@@ -105,25 +100,6 @@ std::optional<std::string> Caption(const std::optional<std::string>& arch,
            std::to_string(*cpu.model) + " Stepping " + std::to_string(*cpu.stepping);
 }
 
-// EDX and EAX of CPUID leaf 1 (feature flags, then family, model and stepping) of the processor
-// this runs on.
-std::optional<std::string> ProcessorId() {
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned eax = 0;
-    unsigned ebx = 0;
-    unsigned ecx = 0;
-    unsigned edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) {
-        return std::nullopt;
-    }
-    char id[20];
-    std::snprintf(id, sizeof id, "%08X%08X", edx, eax);
-    return std::string(id);
-#else
-    return std::nullopt;
-#endif
-}
-
 std::optional<std::uint32_t> Megahertz(const SystemFiles& files, std::uint32_t cpu,
                                        const char* cpufreqFile,
                                        const std::vector<const CpuInfoEntry*>& cpuInfo) {
@@ -184,7 +160,8 @@ std::vector<ProcessorFacts> ReadProcessor(const SystemFiles& files) {
     std::vector<CpuInfoEntry> cpuInfo = ParseCpuInfo(files.ReadText("/proc/cpuinfo").value_or(""));
     CpuTopology topology = ReadCpuTopology(files);
     std::optional<std::string> arch = ReadMachineArchitecture(files);
-    std::optional<std::string> processorId = IsRunningSystem(files) ? ProcessorId() : std::nullopt;
+    // Feature flags, then family, model and stepping of the processor this runs on.
+    std::optional<std::string> processorId = files.Calls().ProcessorId();
 
     // The table's populated sockets, in order, stand for the packages in order.
     std::vector<SmbiosStructure> sockets;

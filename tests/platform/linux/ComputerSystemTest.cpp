@@ -194,6 +194,55 @@ TEST(ComputerSystemTest, FirmwareAndDeviceTreeFacts) {
     }
 }
 
+// Where the files tell nothing, the kernel's answers stand in; the host name is the kernel's
+// first, as its file may lag behind a name just set.
+TEST(ComputerSystemTest, TheKernelsAnswersWhereFilesAreSilent) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        FixedSystemCalls calls;
+        std::vector<Expected> expected;
+    };
+    FixedSystemCalls qualified;
+    qualified.hostName = "build-box.corp.example";
+    FixedSystemCalls plain;
+    plain.hostName = "Kitchen-PC";
+    FixedSystemCalls kernelFacts;
+    kernelFacts.onlineProcessors = 6;
+    kernelFacts.machineArchitecture = "x86_64";
+    const Case cases[] = {
+        {"a qualified name from the kernel beats the file",
+         {{"/proc/sys/kernel/hostname", "old-name\n"}},
+         qualified,
+         {{u"Name", "BSTR BUILD-BOX"},
+          {u"Caption", "BSTR BUILD-BOX"},
+          {u"DNSHostName", "BSTR build-box.corp.example"}}},
+        {"a short name",
+         {},
+         plain,
+         {{u"Name", "BSTR KITCHEN-PC"}, {u"DNSHostName", "BSTR Kitchen-PC"}}},
+        {"no name anywhere", {}, {}, {{u"Name", "NULL"}, {u"DNSHostName", "NULL"}}},
+        {"the kernel counts processors and names the machine type",
+         {},
+         kernelFacts,
+         {{u"NumberOfLogicalProcessors", "I4 6"}, {u"SystemType", "BSTR x64-based PC"}}},
+        {"the files' answers come first",
+         {{"/sys/devices/system/cpu/online", "0-3\n"}, {"/proc/sys/kernel/arch", "aarch64\n"}},
+         kernelFacts,
+         {{u"NumberOfLogicalProcessors", "I4 4"}, {u"SystemType", "BSTR ARM64-based PC"}}},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        for (const auto& [path, text] : c.files)
+            tree.Write(path, text);
+        WmiInstance computer = OnlyInstance(tree.Files(c.calls));
+        for (const Expected& e : c.expected) {
+            EXPECT_EQ(ShowProperty(computer, e.property), e.shown)
+                << c.what << ": " << Utf8Of(e.property);
+        }
+    }
+}
+
 // Live: the name is the host name, the memory MemTotal, the logical processors sysconf's count.
 TEST(ComputerSystemTest, LiveFactsAgreeWithTheSystem) {
     WmiInstance computer = OnlyInstance(SystemFiles());

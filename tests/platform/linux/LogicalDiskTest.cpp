@@ -2,6 +2,7 @@
 #include <mntent.h>
 #include <sys/statvfs.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ TEST(LogicalDiskTest, ListsEachVolumeOnceWithItsKind) {
          {u"Description", "BSTR Local Fixed Disk"},
          {u"MediaType", "I4 12"},
          {u"FileSystem", "BSTR ext4"},
-         // Sizes and labels come from system calls on the mounted volume, not from files.
+         // Sizes and labels come from the kernel, which the fixture does not answer.
          {u"Size", "NULL"},
          {u"FreeSpace", "NULL"},
          {u"VolumeName", "NULL"},
@@ -66,6 +67,44 @@ TEST(LogicalDiskTest, ListsEachVolumeOnceWithItsKind) {
         for (const Expected& e : expected[i]) {
             EXPECT_EQ(ShowProperty(disks.instances[i], e.property), e.shown)
                 << "volume " << i << ": " << Utf8Of(e.property);
+        }
+    }
+}
+
+// The kernel tells each volume's size and label; the label it gives beats the link udev made,
+// and a share is never asked for one.
+TEST(LogicalDiskTest, SizesAndLabelsFromTheKernel) {
+    FixedSystemCalls calls;
+    calls.spaces["/"] = {512'110'190'592, 128'027'547'648};
+    calls.spaces["/mnt/share"] = {4'000'000'000'000, 1'000'000'000'000};
+    calls.fileSystemLabels["/"] = "system";
+    calls.fileSystemLabels["/media/alice/KINGSTON USB"] = "KINGSTON";
+    calls.fileSystemLabels["/mnt/share"] = "share";
+    WmiClass disks =
+        LoadWin32_LogicalDisk(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation",
+                                          std::make_shared<FixedSystemCalls>(calls)));
+    ASSERT_EQ(disks.instances.size(), 6u);
+    const struct {
+        std::size_t volume;
+        std::vector<Expected> expected;
+    } cases[] = {
+        {0,
+         {{u"DeviceID", "BSTR /"},
+          {u"Size", "BSTR 512110190592"},
+          {u"FreeSpace", "BSTR 128027547648"},
+          {u"VolumeName", "BSTR system"}}},
+        {1, {{u"DeviceID", "BSTR /boot/efi"}, {u"Size", "NULL"}, {u"VolumeName", "NULL"}}},
+        {3, {{u"DeviceID", "BSTR /media/alice/KINGSTON USB"}, {u"VolumeName", "BSTR KINGSTON"}}},
+        {4,
+         {{u"DeviceID", "BSTR /mnt/share"},
+          {u"Size", "BSTR 4000000000000"},
+          {u"FreeSpace", "BSTR 1000000000000"},
+          {u"VolumeName", "NULL"}}},
+    };
+    for (const auto& c : cases) {
+        for (const Expected& e : c.expected) {
+            EXPECT_EQ(ShowProperty(disks.instances[c.volume], e.property), e.shown)
+                << "volume " << c.volume << ": " << Utf8Of(e.property);
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TempTree.h"
 #include "WmiValues.h"
 #include "platform/linux/wmi/ClassLoaders.h"
 
@@ -26,8 +27,8 @@ struct Expected {
 };
 
 TEST(NetworkAdapterConfigurationTest, AdaptersOfAFixtureMachine) {
-    // The fixture is not the running system, so no interface has live addresses: IP settings
-    // are NULL throughout, while what the files tell is filled.
+    // The fixture's kernel is given no interface addresses: IP settings are NULL throughout,
+    // while what the files tell is filled.
     struct Case {
         std::string settingId;
         std::vector<Expected> expected;
@@ -88,6 +89,56 @@ TEST(NetworkAdapterConfigurationTest, AdaptersOfAFixtureMachine) {
         }
         for (const WmiProperty& property : instance.properties) {
             EXPECT_EQ(TypeMismatch(property), "");
+        }
+    }
+}
+
+// The kernel's addresses of each interface come IPv4 first, as Windows lists them, and an alias
+// belongs to its interface. The resolver's settings and NetworkManager's lease apply only to an
+// adapter that has an address, and NetworkManager is asked only when it runs.
+TEST(NetworkAdapterConfigurationTest, AddressesFromTheKernelAndTheLeaseFromNetworkManager) {
+    FixedSystemCalls calls;
+    calls.interfaceAddresses = {
+        {"wlan0", true, "fe80::1", "64"},
+        {"wlan0", false, "192.168.5.20", "255.255.255.0"},
+        {"wlan0:1", false, "10.0.0.2", "255.0.0.0"},
+        {"lo", false, "127.0.0.1", "255.0.0.0"},
+    };
+    calls.dhcpOptions["wlan0"] = "dhcp_lease_time = 3600 | dhcp_server_identifier = 192.168.5.1\n";
+    calls.dhcpOptions["eth1"] = "dhcp_server_identifier = 10.9.9.9\n";
+    for (bool networkManager : {true, false}) {
+        TempTree tree;
+        tree.Write("/sys/class/net/eth1/ifindex", "2\n");
+        tree.Write("/sys/class/net/wlan0/ifindex", "3\n");
+        tree.Write("/sys/class/net/lo/ifindex", "1\n");
+        tree.Write("/etc/resolv.conf", "nameserver 192.168.5.1\nsearch home.example\n");
+        if (networkManager) {
+            tree.Folder("/run/NetworkManager");
+        }
+        WmiClass adapters = LoadWin32_NetworkAdapterConfiguration(tree.Files(calls));
+        ASSERT_EQ(adapters.instances.size(), 2u);
+        const std::string lease = networkManager ? "BSTR 192.168.5.1" : "NULL";
+        const std::vector<Expected> expected[] = {
+            {{u"SettingID", "BSTR eth1"},
+             {u"IPEnabled", "BOOL false"},
+             {u"IPAddress", "NULL"},
+             {u"DHCPServer", "NULL"},
+             {u"DNSServerSearchOrder", "NULL"}},
+            {{u"SettingID", "BSTR wlan0"},
+             {u"IPEnabled", "BOOL true"},
+             {u"IPAddress", "ARRAY(BSTR 192.168.5.20, BSTR 10.0.0.2, BSTR fe80::1)"},
+             {u"IPSubnet", "ARRAY(BSTR 255.255.255.0, BSTR 255.0.0.0, BSTR 64)"},
+             {u"DHCPServer", lease},
+             {u"DHCPEnabled", networkManager ? "BOOL true" : "NULL"},
+             {u"DNSServerSearchOrder", "ARRAY(BSTR 192.168.5.1)"},
+             {u"DNSDomainSuffixSearchOrder", "ARRAY(BSTR home.example)"}},
+        };
+        for (std::size_t i = 0; i < std::size(expected); ++i) {
+            for (const Expected& e : expected[i]) {
+                EXPECT_EQ(ShowProperty(adapters.instances[i], e.property), e.shown)
+                    << "adapter " << i << (networkManager ? " with" : " without")
+                    << " NetworkManager: " << Utf8Of(e.property);
+            }
         }
     }
 }

@@ -76,7 +76,12 @@ TEST(OperatingSystemTest, FallbacksWhenFilesAreMissing) {
         const char* what;
         std::vector<std::pair<const char*, std::string>> files;
         std::vector<Expected> expected;
+        FixedSystemCalls calls = {};
     };
+    FixedSystemCalls kernel;
+    kernel.kernelRelease = "6.12.9-test";
+    kernel.machineArchitecture = "x86_64";
+    kernel.hostName = "db01.example.org";
     const Case cases[] = {
         {"the distribution's copy of os-release; no Debian version file; / is the boot device",
          {{"/usr/lib/os-release",
@@ -112,14 +117,31 @@ TEST(OperatingSystemTest, FallbacksWhenFilesAreMissing) {
          {{u"OSArchitecture", "BSTR 64-bit"}}},
         {"no kernel files, and not the running system: no version or architecture",
          {},
-         {{u"Version", "NULL"}, {u"OSArchitecture", "NULL"}}},
+         {{u"Version", "NULL"}, {u"OSArchitecture", "NULL"}, {u"CSName", "BSTR "}}},
+        {"no kernel files: the kernel's own answers",
+         {},
+         {{u"Version", "BSTR 6.12.9-test"},
+          {u"OSArchitecture", "BSTR 64-bit"},
+          {u"CSName", "BSTR DB01"}},
+         kernel},
+        {"the kernel's files come first, but not for the host name",
+         {{"/proc/sys/kernel/osrelease", "6.1.0-37-amd64\n"},
+          {"/proc/sys/kernel/arch", "armv7l\n"},
+          {"/proc/sys/kernel/hostname", "old-name\n"}},
+         {{u"Version", "BSTR 6.1.0-37-amd64"},
+          {u"OSArchitecture", "BSTR 32-bit"},
+          {u"CSName", "BSTR DB01"}},
+         kernel},
+        {"the host name's file",
+         {{"/proc/sys/kernel/hostname", "web-2\n"}},
+         {{u"CSName", "BSTR WEB-2"}}},
     };
     for (const Case& c : cases) {
         TempTree tree;
         for (const auto& [path, text] : c.files) {
             tree.Write(path, text);
         }
-        WmiClass system = LoadWin32_OperatingSystem(tree.Files());
+        WmiClass system = LoadWin32_OperatingSystem(tree.Files(c.calls));
         const WmiInstance& instance = OnlyInstance(system);
         for (const Expected& e : c.expected) {
             EXPECT_EQ(ShowProperty(instance, e.property), e.shown)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,18 @@ std::string DateShown(std::time_t when) {
     return "BSTR " + Utf8Of(linux_wmi::CimDateTime(when));
 }
 
-// The fixture's clock ticks, as this machine counts them, in 100-nanosecond units.
-std::string TicksShown(std::uint64_t ticks) {
-    std::uint64_t perSecond = static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
+// A fixture's kernel that does not say how fast its clock ticks is taken to tick as Linux's
+// does for every program, 100 times a second.
+constexpr std::uint64_t kTicksPerSecond = 100;
+
+// The fixture's clock ticks in 100-nanosecond units.
+std::string TicksShown(std::uint64_t ticks, std::uint64_t perSecond = kTicksPerSecond) {
     return "BSTR " + std::to_string(ticks * 10'000'000 / perSecond);
 }
 
-std::time_t Started(std::uint64_t ticks) {
+std::time_t Started(std::uint64_t ticks, std::uint64_t perSecond = kTicksPerSecond) {
     constexpr std::time_t kBootTime = 1750000000;  // the fixture's btime
-    return kBootTime + static_cast<std::time_t>(ticks / sysconf(_SC_CLK_TCK));
+    return kBootTime + static_cast<std::time_t>(ticks / perSecond);
 }
 
 TEST(ProcessTest, ProcessesOfAFixtureMachine) {
@@ -99,6 +103,23 @@ TEST(ProcessTest, ProcessesOfAFixtureMachine) {
         for (const WmiProperty& property : processes.instances[i].properties) {
             EXPECT_EQ(TypeMismatch(property), "");
         }
+    }
+}
+
+// The clock the kernel says it ticks in scales every time of a process.
+TEST(ProcessTest, TimesCountInTheKernelsClockTicks) {
+    const std::string fixture = std::string(QUORVANE_LINUX_FIXTURES) + "/processes";
+    for (std::uint64_t perSecond : {std::uint64_t{100}, std::uint64_t{250}, std::uint64_t{1000}}) {
+        auto calls = std::make_shared<FixedSystemCalls>();
+        calls->clockTicksPerSecond = perSecond;
+        WmiClass processes = LoadWin32_Process(SystemFiles(fixture, calls));
+        ASSERT_FALSE(processes.instances.empty());
+        const WmiInstance& systemd = processes.instances[0];
+        EXPECT_EQ(ShowProperty(systemd, u"UserModeTime"), TicksShown(250, perSecond)) << perSecond;
+        EXPECT_EQ(ShowProperty(systemd, u"KernelModeTime"), TicksShown(125, perSecond))
+            << perSecond;
+        EXPECT_EQ(ShowProperty(systemd, u"CreationDate"), DateShown(Started(10, perSecond)))
+            << perSecond;
     }
 }
 

@@ -45,7 +45,7 @@ TEST(ProcessorTest, OnePackageOfTheWorkstation) {
                     {u"Level", "I4 6"},
                     {u"Revision", "I4 40458"},  // model 158 << 8 | stepping 10
                     {u"Stepping", "BSTR 10"},
-                    {u"ProcessorId", "NULL"},  // CPUID answers for the running machine only
+                    {u"ProcessorId", "NULL"},  // the fixture gives no CPUID answer
                     {u"ProcessorType", "I4 3"},
                     {u"NumberOfCores", "I4 2"},
                     {u"NumberOfLogicalProcessors", "I4 4"},
@@ -144,6 +144,25 @@ TEST(ProcessorTest, ArchitectureAndCaptionByMachine) {
         ASSERT_EQ(processors.instances.size(), 1u) << c.arch;
         EXPECT_EQ(ShowProperty(processors.instances[0], u"Architecture"), c.architecture) << c.arch;
         EXPECT_EQ(ShowProperty(processors.instances[0], u"Caption"), c.caption) << c.arch;
+    }
+}
+
+// The processor's CPUID answer is every package's (a machine's packages are alike), and the
+// kernel names the architecture when its file is missing.
+TEST(ProcessorTest, TheKernelsAnswersForIdAndArchitecture) {
+    TempTree tree;
+    tree.Write("/proc/cpuinfo", kTwoSocketCpuInfo);
+    FixedSystemCalls calls;
+    calls.processorId = "178BFBFF00830F10";
+    calls.machineArchitecture = "x86_64";
+    WmiClass processors = LoadWin32_Processor(tree.Files(calls));
+    ASSERT_EQ(processors.instances.size(), 2u);
+    for (const WmiInstance& processor : processors.instances) {
+        ExpectInstance(processor,
+                       {{u"ProcessorId", "BSTR 178BFBFF00830F10"},
+                        {u"Architecture", "I4 9"},
+                        {u"Caption", "BSTR AMD64 Family 23 Model 49 Stepping 0"}},
+                       "with the kernel's answers");
     }
 }
 

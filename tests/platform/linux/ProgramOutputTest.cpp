@@ -25,6 +25,13 @@ TEST(ProgramOutputTest, GivesOutputOnlyOfASuccessfulRun) {
         {"no such program", {"/nonexistent/program"}, 10s, std::nullopt},
         {"no command", {}, 10s, std::nullopt},
         {"still running when time is up", {"/bin/sleep", "30"}, 50ms, std::nullopt},
+        {"a mebibyte is the most",
+         {"/bin/head", "-c", "1048576", "/dev/zero"},
+         10s,
+         std::string(1u << 20, '\0')},
+        // The program is stopped, not left blocked on a pipe no one reads.
+        {"more than a mebibyte", {"/bin/head", "-c", "1048577", "/dev/zero"}, 10s, std::nullopt},
+        {"output without end", {"/bin/cat", "/dev/zero"}, 10s, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RunProgramOutput(c.command, c.timeout), c.output) << c.what;

@@ -57,6 +57,8 @@ TEST(SysfsValuesTest, ReadsSingleValues) {
     tree.Write("/word", "4096K\n");
     tree.Write("/blank", " \n\n");
     tree.Write("/text", "  Samsung SSD 860 \n");
+    tree.Write("/feed", "\fSamsung SSD 860\v\n");
+    tree.Write("/tabbed", "\v4096\f\n");
     const SystemFiles files = tree.Files();
     EXPECT_EQ(linux_wmi::ReadDecimal(files, "/number"), 4096u);
     EXPECT_EQ(linux_wmi::ReadDecimal(files, "/big"), 18446744073709551615ull);
@@ -67,8 +69,9 @@ TEST(SysfsValuesTest, ReadsSingleValues) {
     EXPECT_EQ(linux_wmi::ReadDecimal(files, "/missing"), std::nullopt);
     EXPECT_EQ(linux_wmi::ReadTrimmed(files, "/text"), "Samsung SSD 860");
     EXPECT_EQ(linux_wmi::ReadTrimmed(files, "/blank"), std::nullopt);
-    EXPECT_FALSE(linux_wmi::IsRunningSystem(files));
-    EXPECT_TRUE(linux_wmi::IsRunningSystem(SystemFiles()));
+    // The vertical tab and the form feed are blanks too.
+    EXPECT_EQ(linux_wmi::ReadTrimmed(files, "/feed"), "Samsung SSD 860");
+    EXPECT_EQ(linux_wmi::ReadDecimal(files, "/tabbed"), 4096u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ public:
     void Folder(std::string_view path) const { std::filesystem::create_directories(Full(path)); }
 
     SystemFiles Files() const { return SystemFiles(root_); }
+    // The tree with the kernel's answers given.
+    SystemFiles Files(const FixedSystemCalls& calls) const {
+        return SystemFiles(root_, std::make_shared<FixedSystemCalls>(calls));
+    }
 
 private:
     std::filesystem::path Full(std::string_view path) const {
