@@ -23,3 +23,19 @@ function(quorvane_layer_headers target)
     target_include_directories(${target} PUBLIC ${root})
   endif()
 endfunction()
+
+# quorvane_module(TARGET FILE_NAME SOURCE...): a part of the program that it opens when a
+# command first needs it (platform/posix/ProgramModule.h), FILE_NAME.so beside the programs in
+# bin/, built and installed with them. It exports its entry function and nothing else: what it
+# links stays its own.
+function(quorvane_module target file_name)
+  add_library(${target} MODULE ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${file_name}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL)
+  install(TARGETS ${target} LIBRARY DESTINATION bin)
+endfunction()

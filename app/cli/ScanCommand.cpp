@@ -39,7 +39,8 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     }
 
     // The window drops the writer's byte-order mark before the report is ever saved.
-    std::u16string report = progress.ReportXml();
+    // Taken rather than copied: a report of a machine with many packages runs to megabytes.
+    std::u16string report = progress.TakeReportXml();
     if (!report.empty() && report.front() == u'\xFEFF') {
         report.erase(0, 1);
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 #include "app/scan/ScanProgress.h"
 
@@ -20,7 +21,8 @@ public:
     void ScanComplete() override;
 
     bool Completed() const { return completed; }
-    const std::u16string& ReportXml() const { return reportXml; }
+    // The report text the scan handed over; it is no longer held here afterwards.
+    std::u16string TakeReportXml() { return std::move(reportXml); }
 
 private:
     void Draw();

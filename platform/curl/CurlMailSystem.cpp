@@ -1,6 +1,5 @@
 #include "platform/curl/CurlMailSystem.h"
 
-#include "platform/curl/CurlMailLibrary.h"
 #include "platform/mail/MailConfig.h"
 
 std::string CurlMailSystem::MailSetting(std::string_view key, std::string_view defaultValue) {
@@ -13,8 +12,4 @@ std::vector<std::string> CurlMailSystem::ProfileNames() {
         names.push_back(profile.name);
     }
     return names;
-}
-
-std::unique_ptr<MailLibrary> CurlMailSystem::LoadMailLibrary() {
-    return CurlMailLibrary::Load();
 }

@@ -7,6 +7,7 @@
 #include "platform/curl/CurlHandles.h"
 #include "platform/curl/CurlLibrary.h"
 #include "platform/curl/CurlRequest.h"
+#include "platform/curl/CurlSession.h"
 #include "platform/http/Http.h"
 
 namespace http {
@@ -77,11 +78,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Session> OpenSession(std::string_view userAgent) {
+}  // namespace http
+
+std::unique_ptr<http::Session> OpenCurlSession(std::string_view userAgent) {
     if (!StartCurl()) {
         return nullptr;
     }
-    return std::make_unique<CurlSession>(std::string(userAgent));
+    return std::make_unique<http::CurlSession>(std::string(userAgent));
 }
-
-}  // namespace http

@@ -1,7 +1,11 @@
 #include "platform/linux/PackageRegistry.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -12,6 +16,7 @@
 
 #include "base/TextEncoding.h"
 #include "platform/linux/parsers/DpkgStatusParser.h"
+#include "platform/posix/FileDescriptor.h"
 
 namespace {
 
@@ -35,16 +40,27 @@ std::u16string ToText(std::string_view bytes) {
     return text;
 }
 
-std::string NativeArchitecture(const std::vector<DpkgPackage>& packages) {
-    for (const DpkgPackage& package : packages) {
-        if (package.name == "dpkg" && IsInstalledStatus(package.status)) {
+// Where an installed package's paragraph lies in the status file, and what names its key.
+struct Paragraph {
+    std::uint64_t offset = 0;
+    std::size_t length = 0;
+    std::string name;
+    std::string architecture;
+};
+
+// No paragraph of the database comes near this; the first part of a longer one is kept.
+constexpr std::size_t kParagraphLimit = 1024 * 1024;
+
+std::string NativeArchitecture(const std::vector<Paragraph>& installed) {
+    for (const Paragraph& package : installed) {
+        if (package.name == "dpkg") {
             return package.architecture;
         }
     }
     return {};
 }
 
-bool BelongsToNativeView(const DpkgPackage& package, const std::string& nativeArchitecture) {
+bool BelongsToNativeView(const Paragraph& package, const std::string& nativeArchitecture) {
     return nativeArchitecture.empty() || package.architecture.empty() ||
            package.architecture == "all" || package.architecture == nativeArchitecture;
 }
@@ -77,40 +93,179 @@ std::optional<std::u16string> InstallDate(const SystemFiles& files, const DpkgPa
     return std::nullopt;
 }
 
-void SetString(MemoryRegistry& registry, const std::u16string& key, std::u16string_view name,
+// The status file, kept open while the registry lives, read a window at a time: the keys are
+// opened in file order, so each window serves many paragraphs in a row.
+class StatusFile {
+public:
+    explicit StatusFile(FileDescriptor opened) : descriptor(std::move(opened)) {}
+
+    // The bytes at `offset`; empty when they cannot be read.
+    std::string_view Read(std::uint64_t offset, std::size_t length) {
+        if (offset < windowStart || offset + length > windowStart + window.size()) {
+            window.resize(std::max(length, kWindowSize));
+            ssize_t got = ReadAt(offset);
+            window.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+            windowStart = offset;
+            if (window.size() < length) {
+                return {};
+            }
+        }
+        return std::string_view(window).substr(offset - windowStart, length);
+    }
+
+private:
+    static constexpr std::size_t kWindowSize = 64 * 1024;
+
+    ssize_t ReadAt(std::uint64_t offset) {
+        std::size_t done = 0;
+        while (done < window.size()) {
+            ssize_t got = pread(descriptor.Get(), window.data() + done, window.size() - done,
+                                static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                return -1;
+            }
+            if (got == 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        return static_cast<ssize_t>(done);
+    }
+
+    FileDescriptor descriptor;
+    std::string window;
+    std::uint64_t windowStart = 0;
+};
+
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// Reads the status file line by line, a bounded piece at a time, and hands each paragraph that
+// names a package to `found`, with where it lies; false when the file cannot be read.
+template <typename Found>
+bool ReadParagraphs(int descriptor, Found&& found) {
+    char buffer[65536];
+    std::string paragraph;
+    std::string line;
+    std::uint64_t position = 0;  // of the next byte read
+    std::uint64_t paragraphStart = 0;
+    std::uint64_t lineStart = 0;
+    auto endParagraph = [&] {
+        if (!paragraph.empty()) {
+            std::vector<DpkgPackage> packages = ParseDpkgStatus(paragraph);
+            if (!packages.empty()) {
+                found(paragraphStart, paragraph.size(), packages.front());
+            }
+        }
+        paragraph.clear();
+    };
+    bool lineTooLong = false;
+    auto endLine = [&](bool lineEnd) {
+        if (!lineTooLong && IsBlankLine(line)) {
+            endParagraph();
+        } else {
+            if (paragraph.empty()) {
+                paragraphStart = lineStart;
+            }
+            // A paragraph is a few hundred bytes; one past the limit keeps its first part.
+            if (!lineTooLong && paragraph.size() + line.size() + 1 <= kParagraphLimit &&
+                paragraphStart + paragraph.size() == lineStart) {
+                paragraph += line;
+                if (lineEnd) {
+                    paragraph += '\n';
+                }
+            }
+        }
+        line.clear();
+        lineTooLong = false;
+    };
+    for (;;) {
+        ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        std::string_view chunk(buffer, static_cast<std::size_t>(got));
+        while (!chunk.empty()) {
+            std::size_t end = chunk.find('\n');
+            std::string_view piece = chunk.substr(0, end);
+            if (line.size() + piece.size() <= kParagraphLimit) {
+                line.append(piece);
+            } else {
+                lineTooLong = true;
+            }
+            if (end == std::string_view::npos) {
+                position += chunk.size();
+                break;
+            }
+            position += end + 1;
+            endLine(true);
+            lineStart = position;
+            chunk.remove_prefix(end + 1);
+        }
+    }
+    endLine(false);
+    endParagraph();
+    return true;
+}
+
+void SetString(const MemoryRegistry::ValueSetter& set, std::u16string_view name,
                std::string_view value) {
     if (!value.empty()) {
-        registry.SetValue(RegistryRoot::LocalMachine, key, name, win::REG_SZ,
-                          MemoryRegistry::StringData(ToText(value)));
+        set(name, win::REG_SZ, MemoryRegistry::StringData(ToText(value)));
     }
 }
 
-void AddPackageKey(MemoryRegistry& registry, const SystemFiles& files, const DpkgPackage& package,
-                   const std::u16string& key) {
-    registry.AddKey(RegistryRoot::LocalMachine, key);
-    SetString(registry, key, u"DisplayName", package.name);
-    SetString(registry, key, u"DisplayVersion", package.version);
-    SetString(registry, key, u"Publisher", package.maintainer);
+void SetPackageValues(const MemoryRegistry::ValueSetter& set, const SystemFiles& files,
+                      const DpkgPackage& package) {
+    SetString(set, u"DisplayName", package.name);
+    SetString(set, u"DisplayVersion", package.version);
+    SetString(set, u"Publisher", package.maintainer);
     if (package.installedSizeKiB) {
-        registry.SetValue(RegistryRoot::LocalMachine, key, u"EstimatedSize", win::REG_DWORD,
-                          MemoryRegistry::DwordData(*package.installedSizeKiB));
+        set(u"EstimatedSize", win::REG_DWORD, MemoryRegistry::DwordData(*package.installedSizeKiB));
     }
-    SetString(registry, key, u"URLInfoAbout", package.homepage);
+    SetString(set, u"URLInfoAbout", package.homepage);
     if (std::optional<std::u16string> date = InstallDate(files, package)) {
-        registry.SetValue(RegistryRoot::LocalMachine, key, u"InstallDate", win::REG_SZ,
-                          MemoryRegistry::StringData(*date));
+        set(u"InstallDate", win::REG_SZ, MemoryRegistry::StringData(*date));
     }
 }
+
+// What the keys' values are made from while the registry lives.
+struct PackageSource {
+    SystemFiles files;
+    StatusFile status;
+};
 
 }  // namespace
 
 void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files) {
-    std::optional<std::string> status = files.ReadText(kStatusFile);
+    FileDescriptor status(open(files.Resolve(kStatusFile).c_str(), O_RDONLY | O_CLOEXEC));
     if (!status) {
         return;
     }
-    std::vector<DpkgPackage> packages = ParseDpkgStatus(*status);
-    std::string nativeArchitecture = NativeArchitecture(packages);
+    std::vector<Paragraph> installed;
+    bool read = ReadParagraphs(
+        status.Get(), [&](std::uint64_t offset, std::size_t length, DpkgPackage& package) {
+            if (IsInstalledStatus(package.status)) {
+                installed.push_back(
+                    {offset, length, std::move(package.name), std::move(package.architecture)});
+            }
+        });
+    if (!read) {
+        return;
+    }
+    std::string nativeArchitecture = NativeArchitecture(installed);
+    auto source =
+        std::make_shared<PackageSource>(PackageSource{files, StatusFile(std::move(status))});
 
     registry.AddKey(RegistryRoot::LocalMachine, kNativeUninstall);
     // Key names taken so far in each view. A name can only repeat within a view when one
@@ -118,10 +273,7 @@ void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files) {
     // architecture, so that every package keeps a key of its own.
     std::unordered_set<std::string> nativeNames;
     std::unordered_set<std::string> foreignNames;
-    for (const DpkgPackage& package : packages) {
-        if (!IsInstalledStatus(package.status)) {
-            continue;
-        }
+    for (const Paragraph& package : installed) {
         bool native = BelongsToNativeView(package, nativeArchitecture);
         std::unordered_set<std::string>& taken = native ? nativeNames : foreignNames;
         std::string keyName = package.name;
@@ -132,7 +284,15 @@ void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files) {
         std::u16string key = native ? kNativeUninstall : k32BitUninstall;
         key += u'\\';
         key += ToText(keyName);
-        AddPackageKey(registry, files, package, key);
+        // The values are made from the paragraph when the key is opened, and dropped with it.
+        registry.AddValueSource(RegistryRoot::LocalMachine, key,
+                                [source, offset = package.offset,
+                                 length = package.length](const MemoryRegistry::ValueSetter& set) {
+                                    std::string_view text = source->status.Read(offset, length);
+                                    for (const DpkgPackage& facts : ParseDpkgStatus(text)) {
+                                        SetPackageValues(set, source->files, facts);
+                                    }
+                                });
     }
 }
 

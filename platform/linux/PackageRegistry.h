@@ -11,6 +11,8 @@
 // package) and architecture-independent ones go into the native view, packages of another
 // architecture into the 32-bit view. Each key holds DisplayName, DisplayVersion, Publisher,
 // EstimatedSize (KiB), URLInfoAbout and InstallDate (yyyymmdd) where the database has them.
+// Only the keys are held: a key's values are read from its paragraph of the status file each
+// time the key is opened, so a dump of the keys streams the database rather than holding it.
 // Without a readable status file nothing is added.
 void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files);
 

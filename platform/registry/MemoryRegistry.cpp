@@ -91,15 +91,39 @@ void AppendNul(std::vector<std::uint8_t>& data) {
     data.push_back(0);
 }
 
+struct StoredValue {
+    std::u16string name;
+    std::uint32_t type = win::REG_NONE;
+    std::vector<std::uint8_t> data;
+};
+
+// A key's values in the order they were set, found by name without regard to case.
+struct ValueTable {
+    const StoredValue* FindValue(std::u16string_view valueName) const {
+        auto found = valueIndex.find(Folded(valueName));
+        return found == valueIndex.end() ? nullptr : &values[found->second];
+    }
+
+    void SetValue(std::u16string_view valueName, std::uint32_t type,
+                  std::vector<std::uint8_t> data) {
+        std::u16string folded = Folded(valueName);
+        auto found = valueIndex.find(folded);
+        if (found != valueIndex.end()) {
+            values[found->second].type = type;
+            values[found->second].data = std::move(data);
+            return;
+        }
+        valueIndex.emplace(std::move(folded), values.size());
+        values.push_back({std::u16string(valueName), type, std::move(data)});
+    }
+
+    std::vector<StoredValue> values;
+    std::unordered_map<std::u16string, std::size_t> valueIndex;
+};
+
 }  // namespace
 
 struct MemoryRegistry::KeyNode {
-    struct StoredValue {
-        std::u16string name;
-        std::uint32_t type = win::REG_NONE;
-        std::vector<std::uint8_t> data;
-    };
-
     KeyNode() = default;
     KeyNode(std::u16string keyName, KeyNode* parentKey)
         : name(std::move(keyName)), parent(parentKey) {}
@@ -147,24 +171,6 @@ struct MemoryRegistry::KeyNode {
         return node;
     }
 
-    const StoredValue* FindValue(std::u16string_view valueName) const {
-        auto found = valueIndex.find(Folded(valueName));
-        return found == valueIndex.end() ? nullptr : &values[found->second];
-    }
-
-    void SetValue(std::u16string_view valueName, std::uint32_t type,
-                  std::vector<std::uint8_t> data) {
-        std::u16string folded = Folded(valueName);
-        auto found = valueIndex.find(folded);
-        if (found != valueIndex.end()) {
-            values[found->second].type = type;
-            values[found->second].data = std::move(data);
-            return;
-        }
-        valueIndex.emplace(std::move(folded), values.size());
-        values.push_back({std::u16string(valueName), type, std::move(data)});
-    }
-
     // The path from the root, as the keys were named when added.
     std::u16string FullPath() const {
         std::vector<const KeyNode*> chain;
@@ -186,8 +192,8 @@ struct MemoryRegistry::KeyNode {
     bool denied = false;
     std::vector<std::unique_ptr<KeyNode>> children;              // in the order they were added
     std::unordered_map<std::u16string, std::size_t> childIndex;  // folded name -> position
-    std::vector<StoredValue> values;
-    std::unordered_map<std::u16string, std::size_t> valueIndex;
+    ValueTable table;
+    std::vector<ValueSource> sources;
 };
 
 // An open key. It points into the registry, which must outlive it.
@@ -206,7 +212,18 @@ public:
         if (node->denied) {
             return win::ERROR_ACCESS_DENIED;
         }
-        key = std::make_unique<OpenedKey>(registry, root, *node, access);
+        auto opened = std::make_unique<OpenedKey>(registry, root, *node, access);
+        if (!node->sources.empty()) {
+            opened->made = node->table;
+            ValueSetter set = [&made = *opened->made](std::u16string_view name, std::uint32_t type,
+                                                      std::vector<std::uint8_t> data) {
+                made.SetValue(name, type, std::move(data));
+            };
+            for (const ValueSource& source : node->sources) {
+                source(set);
+            }
+        }
+        key = std::move(opened);
         return win::ERROR_SUCCESS;
     }
 
@@ -220,8 +237,8 @@ public:
             info.maxSubKeyLength =
                 std::max(info.maxSubKeyLength, static_cast<std::uint32_t>(child->name.size()));
         }
-        info.values = static_cast<std::uint32_t>(node.values.size());
-        for (const KeyNode::StoredValue& value : node.values) {
+        info.values = static_cast<std::uint32_t>(Values().values.size());
+        for (const StoredValue& value : Values().values) {
             info.maxValueNameLength =
                 std::max(info.maxValueNameLength, static_cast<std::uint32_t>(value.name.size()));
             info.maxValueDataLength =
@@ -255,10 +272,10 @@ public:
         if (!(access & win::KEY_QUERY_VALUE)) {
             return win::ERROR_ACCESS_DENIED;
         }
-        if (index >= node.values.size()) {
+        if (index >= Values().values.size()) {
             return win::ERROR_NO_MORE_ITEMS;
         }
-        const KeyNode::StoredValue& value = node.values[index];
+        const StoredValue& value = Values().values[index];
         if (value.name.size() >= capacity) {
             return win::ERROR_MORE_DATA;
         }
@@ -277,7 +294,7 @@ public:
         if (!(access & win::KEY_QUERY_VALUE)) {
             return win::ERROR_ACCESS_DENIED;
         }
-        const KeyNode::StoredValue* value = node.FindValue(name);
+        const StoredValue* value = Values().FindValue(name);
         if (!value) {
             return win::ERROR_FILE_NOT_FOUND;
         }
@@ -293,7 +310,7 @@ public:
         if (!(access & win::KEY_QUERY_VALUE)) {
             return win::ERROR_ACCESS_DENIED;
         }
-        const KeyNode::StoredValue* value = node.FindValue(name);
+        const StoredValue* value = Values().FindValue(name);
         if (!value) {
             return win::ERROR_FILE_NOT_FOUND;
         }
@@ -317,10 +334,14 @@ public:
     }
 
 private:
+    const ValueTable& Values() const { return made ? *made : node.table; }
+
     MemoryRegistry& owner;
     RegistryRoot root;
     KeyNode& node;
     std::uint32_t access;
+    // The key's values when sources make them: its held ones and those the sources set.
+    std::optional<ValueTable> made;
 };
 
 MemoryRegistry::MemoryRegistry()
@@ -346,7 +367,14 @@ void MemoryRegistry::AddKey(RegistryRoot root, std::u16string_view path) {
 void MemoryRegistry::SetValue(RegistryRoot root, std::u16string_view path, std::u16string_view name,
                               std::uint32_t type, std::vector<std::uint8_t> data) {
     if (KeyNode* key = Find(root, path, true)) {
-        key->SetValue(name, type, std::move(data));
+        key->table.SetValue(name, type, std::move(data));
+    }
+}
+
+void MemoryRegistry::AddValueSource(RegistryRoot root, std::u16string_view path,
+                                    ValueSource source) {
+    if (KeyNode* key = Find(root, path, true)) {
+        key->sources.push_back(std::move(source));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ public:
     // (no terminator is added), so malformed data can be described too.
     void SetValue(RegistryRoot root, std::u16string_view path, std::u16string_view name,
                   std::uint32_t type, std::vector<std::uint8_t> data);
+    // Values that a key is given each time it is opened rather than held, for a database too
+    // large to keep in memory: `source` sets them through the setter it is handed, as SetValue
+    // would. A key's sources run in the order they were added, after its held values are taken;
+    // what they set lives as long as the opened key.
+    using ValueSetter = std::function<void(std::u16string_view name, std::uint32_t type,
+                                           std::vector<std::uint8_t> data)>;
+    using ValueSource = std::function<void(const ValueSetter& set)>;
+    void AddValueSource(RegistryRoot root, std::u16string_view path, ValueSource source);
     // Keys that refuse to open (ERROR_ACCESS_DENIED), to replay a customer's locked keys.
     void DenyAccess(RegistryRoot root, std::u16string_view path);
 

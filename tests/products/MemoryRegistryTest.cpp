@@ -267,6 +267,59 @@ TEST(MemoryRegistry, ValuesKeepRawBytesAndAreFoundWithoutRegardToCase) {
     EXPECT_EQ(key->QueryValue(u"Text", type, data, 1), win::ERROR_MORE_DATA);
 }
 
+// Values made when a key is opened join its held ones as SetValue would, in the order the
+// sources were added, and each opening makes them afresh.
+TEST(MemoryRegistry, ValueSourcesMakeValuesEachTimeTheKeyIsOpened) {
+    MemoryRegistry registry;
+    registry.SetValue(HKLM, u"Key", u"Held", win::REG_DWORD, MemoryRegistry::DwordData(1));
+    registry.SetValue(HKLM, u"Key", u"Replaced", win::REG_DWORD, MemoryRegistry::DwordData(2));
+    int openings = 0;
+    registry.AddValueSource(HKLM, u"KEY", [&](const MemoryRegistry::ValueSetter& set) {
+        ++openings;
+        set(u"Made", win::REG_BINARY, Bytes(7, 0xAB));
+        set(u"REPLACED", win::REG_DWORD, MemoryRegistry::DwordData(3));
+    });
+    registry.AddValueSource(HKLM, u"Key", [&](const MemoryRegistry::ValueSetter& set) {
+        set(u"made", win::REG_DWORD,
+            MemoryRegistry::DwordData(static_cast<std::uint32_t>(openings)));
+    });
+
+    struct Expected {
+        std::u16string name;
+        std::uint32_t type;
+        Bytes data;
+    };
+    for (std::uint32_t opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        std::unique_ptr<RegistryKey> key;
+        ASSERT_EQ(registry.OpenKey(HKLM, u"Key", win::KEY_READ, key), win::ERROR_SUCCESS);
+        const Expected expected[] = {
+            {u"Held", win::REG_DWORD, MemoryRegistry::DwordData(1)},
+            {u"Replaced", win::REG_DWORD, MemoryRegistry::DwordData(3)},
+            {u"Made", win::REG_DWORD, MemoryRegistry::DwordData(opening)},
+        };
+        RegistryKeyInfo info;
+        ASSERT_EQ(key->QueryInfo(info), win::ERROR_SUCCESS);
+        EXPECT_EQ(info.values, std::size(expected));
+        EXPECT_EQ(info.maxValueNameLength, 8u);
+        EXPECT_EQ(info.maxValueDataLength, 4u);
+        for (std::uint32_t index = 0; index < std::size(expected); ++index) {
+            std::u16string name;
+            std::uint32_t type = win::REG_NONE;
+            Bytes data;
+            ASSERT_EQ(key->EnumValue(index, name, 64, type, data, 64), win::ERROR_SUCCESS);
+            EXPECT_EQ(name, expected[index].name);
+            EXPECT_EQ(type, expected[index].type);
+            EXPECT_EQ(data, expected[index].data);
+        }
+        std::uint32_t type = win::REG_NONE;
+        Bytes data;
+        EXPECT_EQ(key->QueryValue(u"MADE", type, data, 64), win::ERROR_SUCCESS);
+        EXPECT_EQ(data, MemoryRegistry::DwordData(opening));
+    }
+    EXPECT_EQ(openings, 2);
+}
+
 TEST(MemoryRegistry, AccessRightsLimitWhatAKeyAllows) {
     MemoryRegistry registry;
     registry.SetValue(HKLM, u"Key\\Sub", u"V", win::REG_DWORD, MemoryRegistry::DwordData(1));

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -63,7 +64,63 @@ std::optional<std::string> NameAfter(std::string_view text, std::size_t line,
     return std::string(LineAt(text, line).substr(prefix.size()));
 }
 
+// The number of `digits` hexadecimal digits at the start of `text` followed by two blanks, as
+// every entry line of the database begins; none for any other line.
+std::optional<std::uint16_t> EntryNumber(std::string_view text, std::size_t digits) {
+    if (text.size() < digits + 2 || text.substr(digits, 2) != "  ") {
+        return std::nullopt;
+    }
+    std::uint16_t value = 0;
+    const char* end = text.data() + digits;
+    auto [stop, error] = std::from_chars(text.data(), end, value, 16);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace
+
+void PciIdsFilter::AddLine(std::string_view line) {
+    auto keep = [this](std::string_view text) {
+        kept.append(text);
+        kept.push_back('\n');
+    };
+    if (line.starts_with("\t\t") || line.starts_with('#') || line.empty()) {
+        return;  // subsystems, programming interfaces and comments are never asked for
+    }
+    if (line.starts_with('\t')) {
+        std::optional<std::uint16_t> child =
+            EntryNumber(line.substr(1), section == Section::Class ? 2 : 4);
+        if (!parentKept || !child) {
+            return;
+        }
+        bool wantedChild =
+            section == Section::Class
+                ? wanted.subclasses.contains(static_cast<std::uint16_t>(parent << 8 | *child))
+                : wanted.devices.contains(static_cast<std::uint32_t>(parent) << 16 | *child);
+        if (wantedChild) {
+            keep(line);
+        }
+        return;
+    }
+    section = Section::None;
+    parentKept = false;
+    if (line.starts_with("C ")) {
+        if (std::optional<std::uint16_t> classCode = EntryNumber(line.substr(2), 2)) {
+            section = Section::Class;
+            parent = *classCode;
+            parentKept = wanted.classes.contains(static_cast<std::uint8_t>(*classCode));
+        }
+    } else if (std::optional<std::uint16_t> vendor = EntryNumber(line, 4)) {
+        section = Section::Vendor;
+        parent = *vendor;
+        parentKept = wanted.vendors.contains(*vendor);
+    }
+    if (parentKept) {
+        keep(line);
+    }
+}
 
 std::optional<std::string> FindPciVendorName(std::string_view database, std::uint16_t vendor) {
     std::string prefix = Hex("%04x  ", vendor);

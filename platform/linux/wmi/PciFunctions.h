@@ -35,8 +35,8 @@ std::vector<PciFunction> ReadPciFunctions(const SystemFiles& files);
 // PCI\VEN_1AF4&DEV_1042&SUBSYS_10421AF4&REV_01\0000:00:02.0 (the last part is ours: the address).
 std::string PciInstanceId(const PciFunction& function);
 
-// A copy of the PCI ID database's text; empty when the machine has none. PciIdsDatabase gives the
-// same text without copying it.
+// A copy of the PCI ID database's lines this machine needs (PciIdsDatabase); empty when the
+// machine has no database.
 std::string ReadPciIdsDatabase(const SystemFiles& files);
 
 }  // namespace linux_wmi

@@ -1,41 +1,133 @@
 #include "platform/linux/wmi/PciIdsDatabase.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "platform/linux/parsers/PciIdsParser.h"
+#include "platform/linux/wmi/PciFunctions.h"
+#include "platform/posix/FileDescriptor.h"
+
 namespace linux_wmi {
+
+namespace {
+
+// No line of the database comes near this; a longer one is cut here.
+constexpr std::size_t kLineLimit = 4096;
+// Far above the size of any database; the rest of a larger file is not read.
+constexpr std::size_t kDatabaseLimit = 64 * 1024 * 1024;
+
+// Folders behind a PCI function nest no deeper than this on any machine.
+constexpr int kBridgeDepth = 16;
+
+bool IsPciAddress(std::string_view name) {
+    return name.size() == 12 && name[4] == ':' && name[7] == ':' && name[10] == '.';
+}
+
+void Want(PciIdsWanted& wanted, const PciFunction& function) {
+    wanted.vendors.insert(function.vendor);
+    wanted.devices.insert(static_cast<std::uint32_t>(function.vendor) << 16 | function.device);
+    wanted.classes.insert(static_cast<std::uint8_t>(function.classCode >> 16));
+    wanted.subclasses.insert(function.ClassAndSubclass());
+}
+
+// The functions in the folders below `folder` named by a PCI address, and those behind them.
+void WantFunctionsBelow(const SystemFiles& files, const std::string& folder, int depth,
+                        std::unordered_set<std::string>& seen, PciIdsWanted& wanted) {
+    if (depth > kBridgeDepth) {
+        return;
+    }
+    for (const std::string& name : files.List(folder)) {
+        if (!IsPciAddress(name)) {
+            continue;
+        }
+        std::string path = folder + "/" + name;
+        if (seen.insert(name).second) {
+            if (std::optional<PciFunction> function = ReadPciFunction(files, path, name)) {
+                Want(wanted, *function);
+            }
+        }
+        WantFunctionsBelow(files, path, depth + 1, seen, wanted);
+    }
+}
+
+// The numbers of the machine's PCI functions: those the bus lists, and any other found in the
+// device tree below the host bridges (pci0000:00, ...), where a disk or an adapter names its
+// function.
+PciIdsWanted WantedNumbers(const SystemFiles& files) {
+    PciIdsWanted wanted;
+    std::unordered_set<std::string> seen;
+    for (const PciFunction& function : ReadPciFunctions(files)) {
+        seen.insert(function.address);
+        Want(wanted, function);
+    }
+    for (const std::string& name : files.List("/sys/devices")) {
+        if (name.starts_with("pci")) {
+            WantFunctionsBelow(files, "/sys/devices/" + name, 0, seen, wanted);
+        }
+    }
+    return wanted;
+}
+
+// Hands each line of the file to the filter; false when it cannot be read to its end.
+bool FilterLines(int descriptor, PciIdsFilter& filter) {
+    char buffer[65536];
+    std::string line;
+    std::size_t total = 0;
+    for (;;) {
+        ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0 || total >= kDatabaseLimit) {
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+        std::string_view chunk(buffer, static_cast<std::size_t>(got));
+        while (!chunk.empty()) {
+            std::size_t end = chunk.find('\n');
+            std::string_view piece = chunk.substr(0, end);
+            line.append(piece.substr(0, kLineLimit - std::min(line.size(), kLineLimit)));
+            if (end == std::string_view::npos) {
+                break;
+            }
+            filter.AddLine(line);
+            line.clear();
+            chunk.remove_prefix(end + 1);
+        }
+    }
+    if (!line.empty()) {
+        filter.AddLine(line);
+    }
+    return true;
+}
+
+}  // namespace
 
 PciIdsDatabase::PciIdsDatabase(const SystemFiles& files) {
     // Debian keeps the database in /usr/share/misc, other distributions in /usr/share/hwdata.
     for (const char* path : {"/usr/share/misc/pci.ids", "/usr/share/hwdata/pci.ids"}) {
-        int descriptor = open(files.Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
+        FileDescriptor database(open(files.Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
         struct stat info {};
-        if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-            void* mapped = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
-                                MAP_PRIVATE, descriptor, 0);
-            if (mapped != MAP_FAILED) {
-                mapping = mapped;
-                size = static_cast<std::size_t>(info.st_size);
-            }
+        if (!database || fstat(database.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_size <= 0) {
+            continue;
         }
-        close(descriptor);
-        if (mapping)
-            return;
+        PciIdsFilter filter(WantedNumbers(files));
+        if (FilterLines(database.Get(), filter)) {
+            text = filter.Kept();
+        }
+        return;
     }
-}
-
-PciIdsDatabase::~PciIdsDatabase() {
-    if (mapping) {
-        munmap(mapping, size);
-    }
-}
-
-std::string_view PciIdsDatabase::Text() const {
-    return mapping ? std::string_view(static_cast<const char*>(mapping), size) : std::string_view();
 }
 
 }  // namespace linux_wmi

@@ -1,27 +1,25 @@
 #pragma once
 
-#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/linux/SystemFiles.h"
 
 namespace linux_wmi {
 
-// The PCI ID database's text (over a megabyte), mapped into memory rather than copied: a few
-// look-ups touch only the pages they search, which costs far less than reading it all. Empty
-// when the machine has no database.
+// The part of the PCI ID database (over a megabyte) that this machine's PCI functions need: the
+// lines of their vendors, devices, classes and subclasses, in the database's own layout, so the
+// lookups of PciIdsParser.h answer every question about those functions as they would on the
+// whole database. The database is read line by line and only those lines are kept. Empty when
+// the machine has no database.
 class PciIdsDatabase {
 public:
     explicit PciIdsDatabase(const SystemFiles& files);
-    ~PciIdsDatabase();
-    PciIdsDatabase(const PciIdsDatabase&) = delete;
-    PciIdsDatabase& operator=(const PciIdsDatabase&) = delete;
 
-    std::string_view Text() const;
+    std::string_view Text() const { return text; }
 
 private:
-    void* mapping = nullptr;
-    std::size_t size = 0;
+    std::string text;
 };
 
 }  // namespace linux_wmi

@@ -313,6 +313,38 @@ TEST(PackageRegistry, OddDatabasesStillGiveEveryPackage) {
     }
 }
 
+// A database many reads long: paragraphs of every length lie across the seams of the reads, and
+// the keys are opened in any order, last first here.
+TEST(PackageRegistry, EveryPackageOfALargeDatabaseKeepsItsValues) {
+    PackageTree tree;
+    ASSERT_TRUE(tree.Ready());
+    constexpr int kPackages = 3000;
+    std::string status;
+    for (int i = 0; i < kPackages; ++i) {
+        std::string number = std::to_string(i);
+        status += "Package: pkg" + number + "\nStatus: install ok installed\nVersion: 1." + number +
+                  "\nDescription: " + std::string(static_cast<std::size_t>(i % 97), 'x') +
+                  "\n more: not a field\n" + (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    ASSERT_GT(status.size(), 4u * 65536u);
+    tree.WriteStatus(status);
+
+    std::unique_ptr<Registry> registry = MakeLinuxRegistry(SystemFiles(tree.Root()));
+    std::vector<std::u16string> names = SubKeyNames(*registry, kNative);
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(kPackages));
+    for (int i = kPackages - 1; i >= 0; --i) {
+        std::string number = std::to_string(i);
+        std::u16string name = u"pkg" + std::u16string(number.begin(), number.end());
+        std::string version = "1." + number;
+        SCOPED_TRACE(number);
+        EXPECT_EQ(names[static_cast<std::size_t>(i)], name);
+        EXPECT_EQ(ValuesOf(*registry, std::u16string(kNative) + u"\\" + name),
+                  (std::vector<StoredValue>{
+                      Text(u"DisplayName", name),
+                      Text(u"DisplayVersion", std::u16string(version.begin(), version.end()))}));
+    }
+}
+
 // This machine: as many keys as the status file has installed packages, each with values of
 // the right types.
 TEST(PackageRegistry, LiveMachineHasAKeyPerInstalledPackage) {

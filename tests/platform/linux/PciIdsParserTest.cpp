@@ -66,4 +66,55 @@ TEST(PciIdsParserTest, FindsNamesByNumber) {
     }
 }
 
+// The kept part of the database answers every question about the wanted numbers as the whole
+// database does, and knows nothing else.
+TEST(PciIdsParserTest, FilterKeepsWhatTheWantedNumbersNeed) {
+    PciIdsWanted wanted;
+    wanted.vendors = {0x1af4, 0x8086};
+    wanted.devices = {0x1af4'1042, 0x1af4'0001, 0x8086'1000};
+    wanted.classes = {0x01};
+    wanted.subclasses = {0x0106, 0x0200};
+    PciIdsFilter filter(wanted);
+    std::string_view rest = kDatabase;
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        filter.AddLine(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    const std::string& kept = filter.Kept();
+    EXPECT_EQ(kept,
+              "1af4  Red Hat, Inc.\n"
+              "\t1042  Virtio 1.0 block device\n"
+              "C 01  Mass storage controller\n"
+              "\t06  SATA controller\n");
+
+    const NameCase same[] = {
+        {"vendor", [](auto db) { return FindPciVendorName(db, 0x1af4); }, {}},
+        {"vendor not in the database", [](auto db) { return FindPciVendorName(db, 0x8086); }, {}},
+        {"device after comment and blank line",
+         [](auto db) { return FindPciDeviceName(db, 0x1af4, 0x1042); },
+         {}},
+        {"subsystem number is not a device",
+         [](auto db) { return FindPciDeviceName(db, 0x1af4, 0x0001); },
+         {}},
+        {"device of a vendor not in the database",
+         [](auto db) { return FindPciDeviceName(db, 0x8086, 0x1000); },
+         {}},
+        {"subclass", [](auto db) { return FindPciSubclassName(db, 0x01, 0x06); }, {}},
+        {"class", [](auto db) { return FindPciClassName(db, 0x01); }, {}},
+    };
+    for (const NameCase& c : same) {
+        EXPECT_EQ(c.lookup(kept), c.lookup(kDatabase)) << c.what;
+    }
+    const NameCase dropped[] = {
+        {"unwanted vendor", [](auto db) { return FindPciVendorName(db, 0x0e11); }, {}},
+        {"unwanted device", [](auto db) { return FindPciDeviceName(db, 0x1af4, 0x1000); }, {}},
+        {"unwanted class", [](auto db) { return FindPciClassName(db, 0x02); }, {}},
+        {"unwanted subclass", [](auto db) { return FindPciSubclassName(db, 0x01, 0x00); }, {}},
+    };
+    for (const NameCase& c : dropped) {
+        EXPECT_EQ(c.lookup(kept), std::nullopt) << c.what;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,45 @@
+#include "platform/posix/ProgramModule.h"
+
+#include <dlfcn.h>
+
+#include <iostream>
+#include <optional>
+
+#include "platform/shell/KnownFolders.h"
+
+ProgramModule::ProgramModule(std::string_view fileName) {
+    if (fileName.empty() || fileName.find('/') != std::string_view::npos) {
+        failure = std::string(fileName) + ": not a file name in the program's folder";
+        return;
+    }
+    std::optional<std::string> folder = shell::ProgramFolder();
+    if (!folder) {
+        failure = "the program's folder is not known";
+        return;
+    }
+    path = *folder + "/" + std::string(fileName);
+    // The module stays mapped after its handle is closed: what it made (sessions, mail
+    // libraries, the library's own state) may outlive the handle until the program ends.
+    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!handle) {
+        const char* reason = dlerror();
+        failure = reason ? reason : path + ": cannot be opened";
+    }
+}
+
+ProgramModule::~ProgramModule() {
+    if (handle) {
+        dlclose(handle);
+    }
+}
+
+void* ProgramModule::Entry(const char* symbol) {
+    void* address = handle ? dlsym(handle, symbol) : nullptr;
+    if (handle && !address) {
+        failure = path + ": " + symbol + " is missing (the module is of another build)";
+    }
+    if (!address) {
+        std::cerr << "quorvane: a part of the program cannot be loaded: " << failure << '\n';
+    }
+    return address;
+}
