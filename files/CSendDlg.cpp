@@ -1,12 +1,10 @@
 #include "files/CSendDlg.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 
 #include "base/TextEncoding.h"
 #include "localisation/Localisation.h"
+#include "platform/locale/Locale.h"
 #include "platform/mail/MailSystem.h"
 #include "resources/StringIds.h"
 
@@ -23,8 +21,7 @@ bool IsAlphanumeric(char16_t c) {
     if (c < 0x80) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
     }
-    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    return unicode && iswalnum_l(static_cast<wint_t>(c), unicode);
+    return locale_facts::IsLetterOrDigit(c);
 }
 
 bool IsAllDigits(std::u16string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,5 +61,17 @@ std::u16string FormatTime24(std::int64_t fileTime, const std::string& localeName
 // The long name of the local time zone in `localeName`: its daylight-saving name when the
 // instant falls in daylight-saving time, else its standard name ("Pacific Standard Time").
 std::u16string TimeZoneLongName(std::int64_t fileTime, const std::string& localeName);
+
+// The instant in local time by the C library's zone rules (TZ, else the system's zone), with
+// that zone's offset east of UTC at the instant, in seconds.
+struct ZonedTime {
+    std::tm local{};
+    long offsetSeconds = 0;
+};
+ZonedTime LocalTimeWithOffset(std::time_t when);
+
+// Whether a UTF-16 code unit is a letter or a digit of any script, whatever the user's locale;
+// a lone surrogate half is neither.
+bool IsLetterOrDigit(char16_t c);
 
 }  // namespace locale_facts
