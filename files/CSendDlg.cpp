@@ -21,7 +21,7 @@ bool IsAlphanumeric(char16_t c) {
     if (c < 0x80) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
     }
-    return locale_facts::IsUnicodeLetterOrDigit(c);
+    return locale_facts::IsLetterOrDigit(c);
 }
 
 bool IsAllDigits(std::u16string_view text) {

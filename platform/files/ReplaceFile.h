@@ -4,6 +4,10 @@
 #include <string_view>
 #include <system_error>
 
+// <windows.h> makes ReplaceFile a macro for the system's ReplaceFileW; where both are included,
+// the name is ours, and the system's is called as ReplaceFileW.
+#undef ReplaceFile
+
 namespace file_access {
 
 // Writes `bytes` to a new file beside `path`, flushes it to the disk and renames it over

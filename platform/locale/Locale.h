@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,8 +62,16 @@ std::u16string FormatTime24(std::int64_t fileTime, const std::string& localeName
 // instant falls in daylight-saving time, else its standard name ("Pacific Standard Time").
 std::u16string TimeZoneLongName(std::int64_t fileTime, const std::string& localeName);
 
-// Whether the code unit, taken as a character of the Basic Multilingual Plane, is a letter or a
-// digit of any script by Unicode's rules, whatever the user's locale. Surrogate halves are not.
-bool IsUnicodeLetterOrDigit(char16_t c);
+// The instant in local time by the C library's zone rules (TZ, else the system's zone), with
+// that zone's offset east of UTC at the instant, in seconds.
+struct ZonedTime {
+    std::tm local{};
+    long offsetSeconds = 0;
+};
+ZonedTime LocalTimeWithOffset(std::time_t when);
+
+// Whether a UTF-16 code unit is a letter or a digit of any script, whatever the user's locale;
+// a lone surrogate half is neither.
+bool IsLetterOrDigit(char16_t c);
 
 }  // namespace locale_facts

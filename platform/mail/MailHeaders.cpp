@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/locale/Locale.h"
+
 namespace {
 
 // RFC 5322 asks for lines of at most 78 characters; RFC 2047 for encoded words of at most 75
@@ -144,9 +146,9 @@ std::string DateHeader(std::time_t when) {
     static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm local{};
-    localtime_r(&when, &local);
-    long offsetMinutes = local.tm_gmtoff / 60;
+    const locale_facts::ZonedTime zoned = locale_facts::LocalTimeWithOffset(when);
+    const std::tm& local = zoned.local;
+    long offsetMinutes = zoned.offsetSeconds / 60;
     char sign = offsetMinutes < 0 ? '-' : '+';
     offsetMinutes = std::labs(offsetMinutes);
     char text[64];

@@ -64,14 +64,6 @@ std::string CanonicalName(const std::string& host) {
 
 }  // namespace
 
-std::string ChooseDnsName(std::string_view hostName, std::string_view canonicalName) {
-    if (hostName.find('.') != std::string_view::npos || canonicalName.empty() ||
-        canonicalName == "localhost" || canonicalName.rfind("localhost.", 0) == 0) {
-        return std::string(hostName);
-    }
-    return std::string(canonicalName);
-}
-
 std::optional<std::u16string> ComputerDnsName() {
     std::optional<std::string> host = HostName();
     if (!host) {

@@ -9,6 +9,7 @@ QUORVANE_PACKAGES=(
   clang libclang-rt-14-dev
   python3 python3-aiosmtpd
   chromium nodejs
+  g++-mingw-w64-x86-64 wine64
 )
 # Debian's nodejs leaves npm to its own package; other nodejs builds carry npm and conflict
 # with that package.
@@ -48,4 +49,16 @@ build_tree() {
   shift
   cmake -S . -B "$folder" -G Ninja "$@" >/dev/null
   cmake --build "$folder"
+}
+
+# Runs the tests of a Windows build folder under Wine (each in the folder's own prefix, without a
+# display, through cmake/run-under-wine) and stops that prefix's wineserver afterwards, whether
+# the tests passed or not: run_wine_tests FOLDER [ctest options...]
+run_wine_tests() {
+  local folder=$1
+  shift
+  local status=0
+  ctest --test-dir "$folder" --output-on-failure "$@" || status=$?
+  WINEPREFIX="$PWD/$folder/wine-prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  return "$status"
 }

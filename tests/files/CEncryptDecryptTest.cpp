@@ -1,48 +1,16 @@
 #include "files/CEncryptDecrypt.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
 #include <vector>
+
+#include "tests/files/EncryptionTest.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The password as the report files hash it: the terminating NUL is one of the 19 bytes.
-const std::string kPassword("Brisk Lantern Mill", 19);
-
-const unsigned char* PasswordData() {
-    return reinterpret_cast<const unsigned char*>(kPassword.data());
-}
-
-std::string Hex(const std::vector<unsigned char>& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : bytes) {
-        hex.push_back(kDigits[b >> 4]);
-        hex.push_back(kDigits[b & 0xF]);
-    }
-    return hex;
-}
-
-std::vector<unsigned char> Utf16LE(std::u16string_view text) {
-    std::vector<unsigned char> bytes;
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<unsigned char>(c & 0xFF));
-        bytes.push_back(static_cast<unsigned char>(c >> 8));
-    }
-    return bytes;
-}
+using namespace encryption_test;
 
 // A plain RC4 keystream, written here so the class is checked against something it does not
 // share code with.
@@ -73,67 +41,6 @@ std::vector<unsigned char> PseudoRandomBytes(std::size_t length, std::uint32_t s
     }
     return bytes;
 }
-
-std::string FileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-mode_t ModeOf(const fs::path& path) {
-    struct stat info {};
-    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
-
-// Every test gets its own home and data folders, so the user's key containers are never
-// touched; the variables are put back afterwards.
-class EncryptionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (std::size_t i = 0; i < kVariables.size(); ++i) {
-            const char* value = std::getenv(kVariables[i]);
-            saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
-        }
-        std::string pattern = (fs::temp_directory_path() / "quorvane-crypt-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directories(root_ / "home");
-        fs::create_directories(root_ / "config");
-        SetHome(root_ / "home", root_ / "data");
-        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        savedMask_ = umask(022);
-    }
-
-    void TearDown() override {
-        umask(savedMask_);
-        for (std::size_t i = 0; i < kVariables.size(); ++i) {
-            if (saved_[i]) {
-                setenv(kVariables[i], saved_[i]->c_str(), 1);
-            } else {
-                unsetenv(kVariables[i]);
-            }
-        }
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-    static void SetHome(const fs::path& home, const fs::path& dataHome) {
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    }
-
-    fs::path ContainerFolder() const { return root_ / "data" / "quorvane" / "keys" / "Zembu"; }
-
-    fs::path root_;
-
-private:
-    static constexpr std::array<const char*, 3> kVariables = {"HOME", "XDG_DATA_HOME",
-                                                              "XDG_CONFIG_HOME"};
-    std::array<std::optional<std::string>, 3> saved_;
-    mode_t savedMask_ = 022;
-};
 
 TEST_F(EncryptionTest, MatchesTheKnownAnswersOfExistingFiles) {
     CEncryptDecrypt crypt(u"Zembu");
@@ -230,133 +137,6 @@ TEST_F(EncryptionTest, RefusesMissingDataOrPassword) {
             EXPECT_EQ(data, std::vector<unsigned char>(8, 0x5A));
         }
     }
-}
-
-TEST_F(EncryptionTest, UnreadableKeyPairMakesTheObjectRefuseToWork) {
-    fs::create_directories(ContainerFolder());
-    std::ofstream(ContainerFolder() / "signature.pem") << "not a key\n";
-
-    CEncryptDecrypt crypt(u"Zembu");
-    EXPECT_FALSE(crypt.IsReady());
-    std::vector<unsigned char> data(8, 0x5A);
-    EXPECT_FALSE(crypt.EncryptBuffer(data.data(), 8, PasswordData(), 19));
-    EXPECT_FALSE(crypt.DecryptBuffer(data.data(), 8, PasswordData(), 19));
-    EXPECT_EQ(data, std::vector<unsigned char>(8, 0x5A));
-    // The damaged file is left for the user to look at, not replaced.
-    EXPECT_EQ(FileText(ContainerFolder() / "signature.pem"), "not a key\n");
-}
-
-TEST_F(EncryptionTest, CreatesAPrivateContainerAndReusesIt) {
-    {
-        CEncryptDecrypt crypt(u"Zembu");
-        ASSERT_TRUE(crypt.IsReady());
-    }
-    const fs::path signature = ContainerFolder() / "signature.pem";
-    const fs::path exchange = ContainerFolder() / "exchange.pem";
-    ASSERT_TRUE(fs::is_directory(ContainerFolder()));
-    EXPECT_EQ(ModeOf(ContainerFolder()), 0700u);
-    for (const fs::path& file : {signature, exchange}) {
-        SCOPED_TRACE(file.string());
-        ASSERT_TRUE(fs::is_regular_file(file));
-        EXPECT_EQ(ModeOf(file), 0600u);
-        EXPECT_NE(FileText(file).find("PRIVATE KEY"), std::string::npos);
-    }
-    EXPECT_NE(FileText(signature), FileText(exchange));
-    // Each key was written beside its file and moved into place: nothing else is left.
-    std::size_t entries = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(ContainerFolder())) {
-        EXPECT_TRUE(entry.path() == signature || entry.path() == exchange) << entry.path();
-        ++entries;
-    }
-    EXPECT_EQ(entries, 2u);
-
-    const std::string signatureBefore = FileText(signature);
-    const std::string exchangeBefore = FileText(exchange);
-    CEncryptDecrypt again(u"Zembu");
-    EXPECT_TRUE(again.IsReady());
-    EXPECT_EQ(FileText(signature), signatureBefore);
-    EXPECT_EQ(FileText(exchange), exchangeBefore);
-}
-
-TEST_F(EncryptionTest, ContainerGoesUnderTheDataHomeTheEnvironmentNames) {
-    // A relative XDG_DATA_HOME is invalid and ignored, as the base-directory rules say; the name
-    // is one nothing else uses, so a wrong reading would show in the working folder.
-    const char* relativeDataHome = "quorvane-relative-data-home";
-    const struct {
-        const char* name;
-        const char* dataHome;  // null: unset
-        bool relative;         // else below this case's folder
-        const char* expectedFolder;
-    } cases[] = {
-        {"data home set", "data", false, "data/quorvane/keys/Zembu"},
-        {"data home unset", nullptr, false, "home/.local/share/quorvane/keys/Zembu"},
-        {"data home relative", relativeDataHome, true, "home/.local/share/quorvane/keys/Zembu"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path folder = root_ / c.name;
-        fs::create_directories(folder / "home");
-        setenv("HOME", (folder / "home").c_str(), 1);
-        if (c.dataHome) {
-            std::string value = c.relative ? c.dataHome : (folder / c.dataHome).string();
-            setenv("XDG_DATA_HOME", value.c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
-        CEncryptDecrypt crypt(u"Zembu");
-        EXPECT_TRUE(crypt.IsReady());
-        EXPECT_TRUE(fs::is_regular_file(folder / c.expectedFolder / "signature.pem"));
-        EXPECT_TRUE(fs::is_regular_file(folder / c.expectedFolder / "exchange.pem"));
-    }
-    EXPECT_FALSE(fs::exists(relativeDataHome));
-    std::error_code ignored;
-    fs::remove_all(relativeDataHome, ignored);
-}
-
-TEST_F(EncryptionTest, StillEncryptsWhenNoContainerCanBeKept) {
-    std::ofstream(root_ / "plain-file") << "x";
-    fs::create_directories(root_ / "data" / "quorvane" / "keys");
-    std::ofstream(root_ / "data" / "quorvane" / "keys" / "Zembu") << "a file, not a folder";
-
-    const struct {
-        const char* name;
-        std::optional<std::string> home;      // nothing: unset
-        std::optional<std::string> dataHome;  // nothing: unset
-        std::u16string container;
-    } cases[] = {
-        {"data home below a regular file", (root_ / "home").string(),
-         (root_ / "plain-file" / "below").string(), u"Zembu"},
-        {"no home at all", std::nullopt, std::nullopt, u"Zembu"},
-        {"container name taken by a file", (root_ / "home").string(), (root_ / "data").string(),
-         u"Zembu"},
-        {"container name that is a path", (root_ / "home").string(), (root_ / "data").string(),
-         u"../escape"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.home) {
-            setenv("HOME", c.home->c_str(), 1);
-        } else {
-            unsetenv("HOME");
-        }
-        if (c.dataHome) {
-            setenv("XDG_DATA_HOME", c.dataHome->c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
-        CEncryptDecrypt crypt(c.container);
-        EXPECT_TRUE(crypt.IsReady());
-        std::vector<unsigned char> declaration = Utf16LE(u"<?xml");
-        ASSERT_TRUE(crypt.EncryptBuffer(declaration.data(), 10, PasswordData(), 19));
-        EXPECT_EQ(Hex(declaration), "2d2414a697cea3df0da2");
-        ASSERT_TRUE(crypt.DecryptBuffer(declaration.data(), 10, PasswordData(), 19));
-        EXPECT_EQ(declaration, Utf16LE(u"<?xml"));
-    }
-    // Nothing was made where it could not be kept, nor outside the key folder.
-    EXPECT_TRUE(fs::is_regular_file(root_ / "plain-file"));
-    EXPECT_TRUE(fs::is_regular_file(root_ / "data" / "quorvane" / "keys" / "Zembu"));
-    EXPECT_FALSE(fs::exists(root_ / "data" / "quorvane" / "escape"));
-    EXPECT_FALSE(fs::exists(root_ / "home" / ".local"));
 }
 
 }  // namespace

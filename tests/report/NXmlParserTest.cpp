@@ -1,7 +1,6 @@
 #include "report/NXmlParser.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <memory>
@@ -9,24 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/TestSystem.h"
+
 namespace {
 
 // Runs `work` on a thread with a stack of `stackSize` bytes, so that a recursive walk over a
 // deep tree overflows whatever stack limit the test process itself was given.
 void RunOnSmallStack(std::size_t stackSize, const std::function<void()>& work) {
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackSize), 0);
-    auto run = [](void* argument) -> void* {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    pthread_t thread;
-    int created =
-        pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work));
-    pthread_attr_destroy(&attributes);
-    ASSERT_EQ(created, 0);
-    pthread_join(thread, nullptr);
+    ASSERT_TRUE(test_system::RunOnStack(stackSize, work));
 }
 
 std::u16string Repeat(std::u16string_view piece, std::size_t count) {

@@ -1,31 +1,20 @@
 #include "report/Node.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSystem.h"
+
 namespace {
 
 // Runs `work` on a thread with a 1 MiB stack, so that a recursive walk over a deep tree
 // overflows whatever stack limit the test process itself was given.
 void RunOnSmallStack(const std::function<void()>& work) {
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t{1} << 20), 0);
-    auto run = [](void* argument) -> void* {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    pthread_t thread;
-    int created =
-        pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work));
-    pthread_attr_destroy(&attributes);
-    ASSERT_EQ(created, 0);
-    pthread_join(thread, nullptr);
+    ASSERT_TRUE(test_system::RunOnStack(std::size_t{1} << 20, work));
 }
 
 Node* AddNamed(Node& parent, std::u16string name) {

@@ -1,13 +1,13 @@
 #include "resources/compiler/LabelledText.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "base/TextEncoding.h"
 #include "resources/compiler/ResourceScript.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -56,7 +56,9 @@ TEST(LabelledText, PlaceholdersAreFilledEscapedOrRefused) {
 // Two templates share one labels file; a label neither uses is an error of the whole build.
 TEST(LabelledText, ScriptsStoreFilledTemplatesAsUtf16AndRefuseLabelsLeftBehind) {
     namespace fs = std::filesystem;
-    fs::path folder = fs::temp_directory_path() / ("labels-test-" + std::to_string(getpid()));
+    TemporaryFolder temporary("labels-test");
+    ASSERT_FALSE(temporary.Path().empty());
+    const fs::path& folder = temporary.Path();
     fs::create_directories(folder / "pages");
     std::ofstream(folder / "pages" / "tree.xsl", std::ios::binary) << "<t>@@tree.x@@</t>";
     std::ofstream(folder / "pages" / "body.xsl", std::ios::binary) << "<b>@@body.y@@</b>";
@@ -93,7 +95,6 @@ TEST(LabelledText, ScriptsStoreFilledTemplatesAsUtf16AndRefuseLabelsLeftBehind) 
                               "186 XSL \"pages/tree.xsl\" LABELS \"pages/none.labels\"\n",
                               (folder / "en.rc").string()));
     EXPECT_NE(missingFile.Error().find("none.labels"), std::string::npos) << missingFile.Error();
-    fs::remove_all(folder);
 }
 
 }  // namespace

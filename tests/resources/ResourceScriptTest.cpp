@@ -1,12 +1,12 @@
 #include "resources/compiler/ResourceScript.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "resources/StringBlock.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -80,7 +80,9 @@ TEST(ResourceScript, BadScriptsAreRefusedWithTheLine) {
 
 TEST(ResourceScript, FilesAreReadBesideTheScript) {
     namespace fs = std::filesystem;
-    fs::path folder = fs::temp_directory_path() / ("rc-test-" + std::to_string(getpid()));
+    TemporaryFolder temporary("rc-test");
+    ASSERT_FALSE(temporary.Path().empty());
+    const fs::path& folder = temporary.Path();
     fs::create_directories(folder / "pages");
     std::ofstream(folder / "pages" / "tree.xsl", std::ios::binary) << "<xsl/>";
 
@@ -92,7 +94,6 @@ TEST(ResourceScript, FilesAreReadBesideTheScript) {
     EXPECT_FALSE(compiler.AddScript("LANGUAGE 1036\n186 xsl \"pages/tree.xsl\"\n",
                                     (folder / "again.rc").string()))
         << "the same type, name and language twice";
-    fs::remove_all(folder);
 
     std::vector<CompiledResource> resources = compiler.Resources();
     ASSERT_EQ(resources.size(), 2u);

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/scan/ScanProgress.h"
+#include "base/FileAccess.h"
 #include "localisation/Localisation.h"
 #include "platform/machine/Machine.h"
+#include "platform/snapshot/SnapshotMachine.h"
 #include "platform/wmi/MemoryWbem.h"
 #include "report/NXmlParser.h"
 #include "report/Xml_Maker_StraightThrough.h"
@@ -227,6 +229,36 @@ TEST(ScanWorker, UnreadableFactsKeepTheirDefaults) {
     EXPECT_EQ(Node::GetValueByPath(document, u"_/Report/Wrkst_Name/Value"), u"(N/A)");
     EXPECT_EQ(parser.GetDocumentElement()->FindNode(u"Machine")->GetAttribute(u"AvailMem"), u"");
     EXPECT_EQ(progress.steps, 24) << "software steps count even when they write nothing";
+}
+
+TEST(ScanWorker, SnapshotMachineGivesItsFactsClassesAndApplications) {
+    std::error_code error;
+    std::optional<std::string> text = file_access::ReadFileBounded(
+        std::string(QUORVANE_SNAPSHOTS) + "/full.json", 1 << 20, error);
+    ASSERT_TRUE(text) << error.message();
+    std::string problem;
+    std::unique_ptr<Machine> machine = ParseSnapshotMachine(*text, problem);
+    ASSERT_NE(machine, nullptr) << problem;
+
+    RecordingProgress progress;
+    ScanThreadProc(progress, *machine, DefaultScanCollectors());
+    EXPECT_EQ(progress.completions, 1);
+    EXPECT_EQ(progress.steps, 24);
+
+    NXmlParser parser;
+    parser.Parse(progress.report);
+    Node* document = parser.GetDocumentElement();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(Node::GetValueByPath(document, u"_/Report/Wrkst_Name/Value"),
+              u"WS-0042.corp.example.com");
+    EXPECT_EQ(Node::GetValueByPath(document, u"_/Machine/AvailMem"), u"16297");
+    std::vector<std::u16string> sections = SectionNames(progress.report);
+    ASSERT_FALSE(sections.empty());
+    EXPECT_EQ(sections.front(), u"Computer System");
+    EXPECT_EQ(sections.back(), u"RegistryApplications");
+    // A class value and an installed application, each from its part of the snapshot.
+    EXPECT_NE(progress.report.find(u"20L7001UGE"), std::u16string::npos);
+    EXPECT_NE(progress.report.find(u"Lumenbrook Editor"), std::u16string::npos);
 }
 
 }  // namespace
