@@ -33,11 +33,13 @@ std::optional<std::string> SystemFiles::ReadText(std::string_view path) const {
     for (;;) {
         ssize_t got = read(descriptor, buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             close(descriptor);
             return std::nullopt;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         text.append(buffer, static_cast<std::size_t>(got));
     }
     close(descriptor);
