@@ -16,7 +16,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
-#include <source_location>
 #include <string_view>
 
 #include "base/CallbackGuard.h"
@@ -247,12 +246,13 @@ using SecurityPrefs = std::unique_ptr<xsltSecurityPrefs, SecurityPrefsFree>;
 using TransformContext = std::unique_ptr<xsltTransformContext, TransformContextFree>;
 using XmlText = std::unique_ptr<xmlChar, XmlTextFree>;
 
-// A call that failed with nothing else to say about it.
+// A call that failed with nothing else to say about it, at the caller's line. The compiler's
+// builtin gives that line as std::source_location would, which clang 14 cannot compile against
+// libstdc++ 12.
 void ReportFailedCall(const char* message, win::HRESULT code, const char* callText,
-                      std::source_location where = std::source_location::current()) {
-    XsltTransform::DebugPrint("%s:%d  HRCALL Failed: %s\n  0x%.8x = %s\n", kSourceName,
-                              static_cast<int>(where.line()), message, static_cast<unsigned>(code),
-                              callText);
+                      int line = __builtin_LINE()) {
+    XsltTransform::DebugPrint("%s:%d  HRCALL Failed: %s\n  0x%.8x = %s\n", kSourceName, line,
+                              message, static_cast<unsigned>(code), callText);
 }
 
 void ReportTransformFailure(const LibraryMessages& messages) {

@@ -3,7 +3,7 @@
 # The Debian packages the build and the tests need; a fresh machine has only the compiler,
 # CMake, GoogleTest and Google Benchmark.
 QUORVANE_PACKAGES=(
-  cmake g++ ninja-build pkg-config
+  cmake g++ ninja-build pkg-config ccache clang-format-14
   libgtest-dev libbenchmark-dev
   libcli11-dev libxml2-dev libxslt1-dev libicu-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   clang libclang-rt-14-dev

@@ -92,8 +92,8 @@ TEST(ReportHeader, EmptyValueLeavesElementWithoutValue) {
         names.push_back(report->GetChild(i)->GetName());
     }
     EXPECT_EQ(names, (std::vector<std::u16string>{u"ForSupport", u"TrackingID", u"Contact_Name",
-                                                  u"Phone", u"Email", u"Wrkst_Name",
-                                                  u"Report_Time", u"QVR_Version"}));
+                                                  u"Phone", u"Email", u"Wrkst_Name", u"Report_Time",
+                                                  u"QVR_Version"}));
 }
 
 }  // namespace
