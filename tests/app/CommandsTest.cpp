@@ -158,7 +158,8 @@ TEST_F(CommandsTest, BadInputIsOneLineAndStatus2) {
         {"missing", (folder / "missing.xml").string(), "No such file"},
         {"directory", (folder / "a-directory").string(), "Is a directory"},
         {"bad utf8", WriteFile("latin1.xml", "<_ a=\"caf\xE9\"/>"), "neither UTF-8 nor UTF-16"},
-        {"odd utf16", WriteFile("odd.xml", "\xFF\xFE<\0_"), "neither UTF-8 nor UTF-16"},
+        {"odd utf16", WriteFile("odd.xml", std::string("\xFF\xFE<\0_", 5)),
+         "neither UTF-8 nor UTF-16"},
         {"binary", WriteFile("binary.bin", std::string("\x89PNG\0\0\0\0", 8)),
          "neither UTF-8 nor UTF-16"},
     };
