@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdio>
 #include <system_error>
-#include <vector>
 
 #include "base/FileAccess.h"
 #include "base/TextEncoding.h"
@@ -209,15 +208,16 @@ bool ReportFiles::ReadReportFile(const std::string& path) {
         ShowFileError(FileErrorCauseOf(error));
         return Fail("cannot read " + path + ": " + error.message());
     }
-    std::vector<unsigned char> bytes(content->begin(), content->end());
-    content.reset();
+    // Decrypted where it was read: a report can be large, so it is held once.
+    std::string& bytes = *content;
+    auto* data = reinterpret_cast<unsigned char*>(bytes.data());
     bool foreignSignature =
-        bytes.size() >= 4 && std::equal(std::begin(kForeignFormatSignature),
-                                        std::end(kForeignFormatSignature), bytes.begin());
+        bytes.size() >= 4 &&
+        std::equal(std::begin(kForeignFormatSignature), std::end(kForeignFormatSignature), data);
 
     std::optional<std::string> password = ReportPasswordBytes();
     if (!password ||
-        !encryption.DecryptBuffer(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+        !encryption.DecryptBuffer(data, static_cast<std::uint32_t>(bytes.size()),
                                   reinterpret_cast<const unsigned char*>(password->data()),
                                   static_cast<std::uint32_t>(password->size()))) {
         LocalisedMessageBox(m_hOwner, string_id::kOpenCorrupted, kMessageIconError);
@@ -228,7 +228,7 @@ bool ReportFiles::ReadReportFile(const std::string& path) {
     std::u16string text;
     text.reserve(bytes.size() / 2);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        auto c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
         if (c == u'\0')
             break;
         text.push_back(c);

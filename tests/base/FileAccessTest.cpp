@@ -3,20 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
-#include "tests/support/TestFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
 class FileAccessTest : public ::testing::Test {
 protected:
-    std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
+    std::string PathOf(const std::string& name) const { return (folder_.Path() / name).string(); }
     std::string Write(const std::string& name, const std::string& bytes) const {
-        return folder_.Write(name, bytes);
+        std::ofstream(folder_.Path() / name, std::ios::binary) << bytes;
+        return PathOf(name);
     }
 
-    TestFolder folder_;
+    TemporaryFolder folder_{"file-access"};
 };
 
 TEST_F(FileAccessTest, ReadsWholeFilesUpToTheLimit) {

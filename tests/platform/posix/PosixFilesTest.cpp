@@ -9,7 +9,7 @@
 #include "platform/files/FileError.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/posix/PosixErrors.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
         return info.st_mode & 07777;
     }
 
-    TestFolder test_;
+    TemporaryFolder test_{"replace-file"};
     const std::filesystem::path& folder_ = test_.Path();
 };
 
