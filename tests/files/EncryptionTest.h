@@ -17,7 +17,7 @@
 namespace encryption_test {
 
 // The password as the report files hash it: the terminating NUL is one of the 19 bytes.
-inline const std::string kPassword("Brisk Lantern Mill", 19);
+inline const std::string kPassword("Brisk Lantern Mill\0", 19);
 
 inline const unsigned char* PasswordData() {
     return reinterpret_cast<const unsigned char*>(kPassword.data());

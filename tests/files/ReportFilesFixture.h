@@ -29,7 +29,7 @@ namespace report_files_test {
 
 namespace fs = std::filesystem;
 
-inline const std::string kPassword("Brisk Lantern Mill", 19);
+inline const std::string kPassword("Brisk Lantern Mill\0", 19);
 inline constexpr const char* kPasswordSetting = "ReportPassword = Brisk Lantern Mill\n";
 inline const WindowHandle kOwner = reinterpret_cast<WindowHandle>(0x5150);
 

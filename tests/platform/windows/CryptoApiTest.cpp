@@ -87,7 +87,7 @@ TEST(CryptoApi, DerivesTheKeyOfExistingReportFiles) {
     std::unique_ptr<crypto::Hash> hash = crypto::Hash::CreateMd5(*context);
     ASSERT_NE(hash, nullptr);
     // The password is hashed with its terminating NUL.
-    const std::string password("Brisk Lantern Mill", 19);
+    const std::string password("Brisk Lantern Mill\0", 19);
     ASSERT_TRUE(hash->HashData(reinterpret_cast<const unsigned char*>(password.data()), 19));
     std::unique_ptr<crypto::Rc4Key> key = crypto::Rc4Key::Derive(*context, *hash);
     ASSERT_NE(key, nullptr);
