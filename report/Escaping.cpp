@@ -30,10 +30,9 @@ constexpr std::size_t kMaxReferenceLength = 31;
 
 constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 
-void AppendHexReference(std::u16string& out, char16_t codeUnit) {
-    char16_t digits[4];
+void AppendHexReference(std::u16string& out, char32_t value) {
+    char16_t digits[8];
     int count = 0;
-    unsigned value = codeUnit;
     do {
         digits[count++] = kHexDigits[value & 0xF];
         value >>= 4;
@@ -58,26 +57,50 @@ int HexDigitValue(char16_t c) {
     return -1;
 }
 
-// The code unit of a numeric reference "&#x...;" or "&#...;"; digits stop at the first
-// character that is not one, and the value keeps its low 16 bits.
-char16_t NumericReferenceValue(std::u16string_view reference) {
+constexpr std::uint32_t kFirstSupplementary = 0x10000;
+constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
+
+// Appends what a numeric reference "&#x...;" or "&#...;" stands for; digits stop at the first
+// character that is not one. A code point above U+FFFF is its surrogate pair; any other value
+// keeps its low 16 bits, as one code unit.
+void AppendNumericReference(std::u16string& out, std::u16string_view reference) {
     std::uint32_t value = 0;
+    // Past the last code point the value is no character, whatever its low bits.
+    bool beyondCodePoints = false;
+    auto add = [&](std::uint32_t base, std::uint32_t digit) {
+        value = value * base + digit;
+        beyondCodePoints = beyondCodePoints || value > kLastCodePoint;
+    };
     if (reference.size() > 2 && reference[2] == u'x') {
         for (std::size_t i = 3; i < reference.size(); ++i) {
             int digit = HexDigitValue(reference[i]);
             if (digit < 0)
                 break;
-            value = value * 16 + static_cast<std::uint32_t>(digit);
+            add(16, static_cast<std::uint32_t>(digit));
         }
     } else {
         for (std::size_t i = 2; i < reference.size(); ++i) {
             char16_t c = reference[i];
             if (c < u'0' || c > u'9')
                 break;
-            value = value * 10 + static_cast<std::uint32_t>(c - u'0');
+            add(10, static_cast<std::uint32_t>(c - u'0'));
         }
     }
-    return static_cast<char16_t>(value & 0xFFFF);
+    if (!beyondCodePoints && value >= kFirstSupplementary) {
+        std::uint32_t offset = value - kFirstSupplementary;
+        out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+        return;
+    }
+    out.push_back(static_cast<char16_t>(value & 0xFFFF));
+}
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 }  // namespace
@@ -125,6 +148,12 @@ void AppendEscapedAttributeValue(std::u16string& out, std::u16string_view text) 
         } else if (c >= 0x7F) {
             if (c <= 0xD7FF || (c >= 0xE000 && c <= 0xFFFD)) {
                 AppendHexReference(out, c);
+            } else if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
+                // A character beyond the 16-bit plane: one reference of its code point, which
+                // every XML reader takes as that character.
+                AppendHexReference(out, kFirstSupplementary + ((char32_t{c} - 0xD800) << 10) +
+                                            (char32_t{text[i]} - 0xDC00));
+                ++i;
             } else {
                 out.push_back(u' ');
             }
@@ -160,7 +189,7 @@ std::u16string UnescapeText(std::u16string_view text) {
         }
         std::u16string_view reference = text.substr(ampersand, semicolon - ampersand + 1);
         if (reference.size() > 1 && reference[1] == u'#') {
-            out.push_back(NumericReferenceValue(reference));
+            AppendNumericReference(out, reference);
         } else if (std::optional<char16_t> named = CodeUnitForEntity(reference)) {
             out.push_back(*named);
         } else {

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -255,7 +256,7 @@ void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files) {
     std::vector<Paragraph> installed;
     bool read = ReadParagraphs(
         status.Get(), [&](std::uint64_t offset, std::size_t length, DpkgPackage& package) {
-            if (IsInstalledStatus(package.status)) {
+            if (HasFilesInstalled(package.status)) {
                 installed.push_back(
                     {offset, length, std::move(package.name), std::move(package.architecture)});
             }
@@ -268,15 +269,24 @@ void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files) {
         std::make_shared<PackageSource>(PackageSource{files, StatusFile(std::move(status))});
 
     registry.AddKey(RegistryRoot::LocalMachine, kNativeUninstall);
-    // Key names taken so far in each view. A name can only repeat within a view when one
-    // package is installed for two foreign architectures; the later one is then named with its
-    // architecture, so that every package keeps a key of its own.
+    // A package installed for several architectures lists once per architecture, in the two
+    // views alike, and the report shows both views as one list: wherever a name is shared, each
+    // foreign architecture's key carries its architecture ("libc6:i386").
+    std::unordered_map<std::string, std::size_t> sharing;
+    for (const Paragraph& package : installed) {
+        ++sharing[package.name];
+    }
+    // Key names taken so far in each view. Without a known native architecture every package is
+    // in the native view, and a name that still repeats there is given its architecture.
     std::unordered_set<std::string> nativeNames;
     std::unordered_set<std::string> foreignNames;
     for (const Paragraph& package : installed) {
         bool native = BelongsToNativeView(package, nativeArchitecture);
         std::unordered_set<std::string>& taken = native ? nativeNames : foreignNames;
         std::string keyName = package.name;
+        if (!native && sharing[package.name] > 1) {
+            keyName += ":" + package.architecture;
+        }
         if (!taken.insert(keyName).second) {
             keyName += ":" + package.architecture;
             taken.insert(keyName);

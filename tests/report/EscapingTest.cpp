@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,19 @@ TEST(EscapeAttributeValueTest, Table) {
         {"last below the surrogates", u"\uD7FF", u"&#xD7FF;"},
         {"first above the surrogates", u"\uE000", u"&#xE000;"},
         {"U+FFFD", u"\uFFFD", u"&#xFFFD;"},
-        {"surrogate pair becomes two spaces", u"a\U0001F600b", u"a  b"},
+        {"surrogate pair as one reference of its code point", u"a\U0001F600b", u"a&#x1F600;b"},
+        {"first supplementary character", u"\U00010000", u"&#x10000;"},
+        {"last code point", u"\U0010FFFF", u"&#x10FFFF;"},
+        {"pairs in a row", u"\U0001F600\U0001F4A9", u"&#x1F600;&#x1F4A9;"},
         {"lone high surrogate", std::u16string(1, char16_t{0xD800}), u" "},
         {"lone low surrogate", std::u16string(1, char16_t{0xDFFF}), u" "},
+        {"high surrogate at the end", u"a" + std::u16string(1, char16_t{0xD83D}), u"a "},
+        {"high surrogate before a letter",
+         u"\xD83D"
+         u"b",
+         u" b"},
+        {"two high surrogates, then a low one", u"\xD83D\xD83D\xDE00", u" &#x1F600;"},
+        {"low surrogate before a high one", u"\xDE00\xD83D", u"  "},
         {"U+FFFE", u"\uFFFE", u" "},
         {"U+FFFF", std::u16string(1, char16_t{0xFFFF}), u" "},
         // A backslash last in a value would keep the closing quote from ending it when read.
@@ -88,10 +99,16 @@ TEST(UnescapeTextTest, Table) {
         {"decimal digits stop at a non-digit", u"&#6a5;", u"\x06"},
         {"no digits", u"&#;", std::u16string(1, u'\0')},
         {"no hex digits", u"&#x;", std::u16string(1, u'\0')},
-        {"hex truncated to 16 bits", u"&#x10041;", u"A"},
-        {"decimal truncated to 16 bits", u"&#65601;", u"A"},
+        {"hex above U+FFFF is a character, not truncated", u"&#x10041;", u"\U00010041"},
+        {"decimal above U+FFFF likewise", u"&#65601;", u"\U00010041"},
         {"decimal past 32 bits keeps the low 16", u"&#4295032897;", u"A"},
         {"surrogate pair from two references", u"&#xD83D;&#xDE00;", u"\U0001F600"},
+        {"code point above U+FFFF as its pair", u"a&#x1F600;b", u"a\U0001F600b"},
+        {"decimal code point above U+FFFF", u"&#128512;", u"\U0001F600"},
+        {"first supplementary code point", u"&#x10000;", u"\U00010000"},
+        {"last code point", u"&#x10FFFF;", u"\U0010FFFF"},
+        {"past the last code point keeps the low 16 bits", u"&#x110041;", u"A"},
+        {"past 32 bits, low bits in the supplementary range", u"&#x10001F600;", u"\xF600"},
         {"no semicolon", u"a & b", u"a & b"},
         {"no semicolon after a name", u"x &amp y", u"x &amp y"},
         {"ampersand without semicolon after a reference", u"&lt;x & y", u"<x & y"},
@@ -121,6 +138,19 @@ TEST(EscapingRoundTripTest, EveryCodeUnit) {
         // Followed by a letter, as in the middle of a value.
         ASSERT_EQ(UnescapeText(EscapeAttributeValue(text + u"a")), back + u"a")
             << "code unit " << value;
+    }
+}
+
+// Every character beyond the 16-bit plane, escaped and read back, alone and among others.
+TEST(EscapingRoundTripTest, EverySupplementaryCharacter) {
+    for (std::uint32_t value = 0x10000; value <= 0x10FFFF; ++value) {
+        std::u16string text{static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)),
+                            static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF))};
+        std::u16string escaped = EscapeAttributeValue(text);
+        ASSERT_EQ(escaped.find(u' '), std::u16string::npos) << "code point " << value;
+        ASSERT_EQ(UnescapeText(escaped), text) << "code point " << value;
+        ASSERT_EQ(UnescapeText(EscapeAttributeValue(u"a" + text + u"b")), u"a" + text + u"b")
+            << "code point " << value;
     }
 }
 

@@ -91,6 +91,26 @@ TEST(ReportTranslation, UnknownStylesheetsAndUnreadableReportsGiveNothing) {
     EXPECT_EQ(Translate(u"<_><Report>", kBodyStylesheet, kUiEnglish), nullptr);
 }
 
+// A character beyond U+FFFF is written in report text as one reference of its code point; the
+// stylesheets read it as that character, in the tree and in the body.
+TEST(ReportTranslation, CharactersBeyondTheBasicPlaneReachThePage) {
+    std::u16string report = ReadReport("seven-apps.xml");
+    const std::u16string caption = u"<Caption Value=\"Microsoft Windows 10 Pro\"/>";
+    std::size_t at = report.find(caption);
+    ASSERT_NE(at, std::u16string::npos);
+    report.replace(at, caption.size(), u"<Caption Value=\"Windows &#x1F600; &#x10FFFF;\"/>");
+    for (std::string_view stylesheet : {kBodyStylesheet, kTreeStylesheet}) {
+        SCOPED_TRACE(std::string(stylesheet));
+        std::unique_ptr<std::u16string> html = Translate(report, stylesheet, kUiEnglish);
+        ASSERT_NE(html, nullptr);
+        if (stylesheet == kBodyStylesheet) {
+            EXPECT_NE(html->find(u"Windows \U0001F600 \U0010FFFF"), std::u16string::npos);
+        }
+        EXPECT_EQ(html->find(u"&#x1F600;"), std::u16string::npos);
+        EXPECT_EQ(html->find(u"&amp;#x"), std::u16string::npos);
+    }
+}
+
 // Every language has both stylesheets, and they differ only in their labels.
 TEST(ReportTranslation, EveryLanguageGivesTheSameStructure) {
     for (const char* report : {"full.xml", "no-wmi.xml", "hostile.xml"}) {

@@ -32,6 +32,15 @@ std::optional<std::string> NonEmpty(std::string_view text) {
     return std::string(text);
 }
 
+// "512 KB"; none for any other unit or form.
+std::optional<std::uint32_t> Kilobytes(std::string_view text) {
+    constexpr std::string_view kUnit = " KB";
+    if (!text.ends_with(kUnit)) {
+        return std::nullopt;
+    }
+    return Number(text.substr(0, text.size() - kUnit.size()));
+}
+
 std::vector<std::string> Words(std::string_view text) {
     std::vector<std::string> words;
     std::size_t at = 0;
@@ -62,6 +71,8 @@ void SetField(CpuInfoEntry& entry, std::string_view key, std::string_view value)
         entry.physicalId = Number(value);
     } else if (key == "core id") {
         entry.coreId = Number(value);
+    } else if (key == "cache size") {
+        entry.cacheKilobytes = Kilobytes(value);
     } else if (key == "flags") {
         entry.flags = Words(value);
     }

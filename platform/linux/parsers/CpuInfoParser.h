@@ -17,6 +17,8 @@ struct CpuInfoEntry {
     std::optional<double> megahertz;
     std::optional<std::uint32_t> physicalId;
     std::optional<std::uint32_t> coreId;
+    // "cache size", "512 KB": the cache the kernel names for this processor (on AMD its L2).
+    std::optional<std::uint32_t> cacheKilobytes;
     // None when the block has no "flags" line (other architectures).
     std::optional<std::vector<std::string>> flags;
 

@@ -1,5 +1,6 @@
 #include "platform/linux/parsers/DpkgStatusParser.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/TextTrim.h"
@@ -96,10 +97,12 @@ std::vector<DpkgPackage> ParseDpkgStatus(std::string_view text) {
     return packages;
 }
 
-bool IsInstalledStatus(std::string_view status) {
+bool HasFilesInstalled(std::string_view status) {
+    static constexpr std::string_view kFilesInstalled[] = {
+        "installed", "half-configured", "unpacked", "triggers-awaited", "triggers-pending"};
     // The three words may be separated by any run of blanks.
-    static constexpr std::string_view expected[] = {"install", "ok", "installed"};
-    std::size_t word = 0;
+    std::string_view words[3];
+    std::size_t count = 0;
     std::size_t position = 0;
     while (position < status.size()) {
         if (IsBlank(status[position])) {
@@ -110,12 +113,13 @@ bool IsInstalledStatus(std::string_view status) {
         while (end < status.size() && !IsBlank(status[end])) {
             ++end;
         }
-        if (word >= std::size(expected) ||
-            status.substr(position, end - position) != expected[word]) {
+        if (count == std::size(words)) {
             return false;
         }
-        ++word;
+        words[count++] = status.substr(position, end - position);
         position = end;
     }
-    return word == std::size(expected);
+    return count == std::size(words) &&
+           std::find(std::begin(kFilesInstalled), std::end(kFilesInstalled), words[2]) !=
+               std::end(kFilesInstalled);
 }

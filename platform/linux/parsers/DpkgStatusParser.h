@@ -24,5 +24,7 @@ struct DpkgPackage {
 // left out. Field names are matched without regard to case, continuation lines are ignored.
 std::vector<DpkgPackage> ParseDpkgStatus(std::string_view text);
 
-// Whether a Status field says the package is installed and wanted ("install ok installed").
-bool IsInstalledStatus(std::string_view status);
+// Whether a Status field ("want flag status") says the package's files are on the machine:
+// its status is installed, half-configured, unpacked, triggers-awaited or triggers-pending,
+// whatever is wanted of it (held, marked for removal) and whatever its flag.
+bool HasFilesInstalled(std::string_view status);

@@ -103,7 +103,47 @@ CpuTopology ReadCpuTopology(const SystemFiles& files) {
         ReadCaches(files, cpu, coveredByIndex, indexes);
     }
     topology.caches = SummariseCaches(indexes);
+    if (topology.caches.empty()) {
+        topology.caches = CpuInfoCaches(topology.cpus,
+                                        ParseCpuInfo(files.ReadText("/proc/cpuinfo").value_or("")));
+    }
     return topology;
+}
+
+std::vector<CacheSummary> CpuInfoCaches(const std::vector<LogicalCpu>& cpus,
+                                        const std::vector<CpuInfoEntry>& cpuInfo) {
+    std::map<std::uint32_t, std::uint32_t> packageOf;
+    for (const LogicalCpu& cpu : cpus) {
+        packageOf.emplace(cpu.number, cpu.package);
+    }
+    std::map<std::uint32_t, CacheSummary> summaries;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> countedCores;
+    for (const CpuInfoEntry& entry : cpuInfo) {
+        bool perCore = entry.vendorId == "AuthenticAMD" || entry.vendorId == "HygonGenuine";
+        if (!perCore || !entry.cacheKilobytes || !entry.processor) {
+            continue;
+        }
+        std::uint32_t package = entry.physicalId.value_or(0);
+        if (!cpus.empty()) {
+            auto known = packageOf.find(*entry.processor);
+            if (known == packageOf.end()) {
+                continue;  // offline
+            }
+            package = known->second;
+        }
+        // Threads of one core share its cache; without core numbers each processor is a core.
+        if (!countedCores.emplace(package, entry.coreId.value_or(*entry.processor)).second) {
+            continue;
+        }
+        auto at =
+            summaries.try_emplace(package, CacheSummary{package, 2, "Unified", 0, {}, {}}).first;
+        at->second.kilobytes += *entry.cacheKilobytes;
+    }
+    std::vector<CacheSummary> result;
+    for (auto& [package, summary] : summaries) {
+        result.push_back(std::move(summary));
+    }
+    return result;
 }
 
 std::vector<CacheSummary> SummariseCaches(const std::vector<CpuCacheIndex>& indexes) {

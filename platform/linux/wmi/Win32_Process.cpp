@@ -32,8 +32,12 @@ struct ProcessFacts {
     ProcessStatus status;
     std::optional<std::string> executablePath;
     std::optional<std::string> commandLine;
+    std::string firstArgument;  // as the program was started, or as it rewrote it
     std::optional<std::uint32_t> handleCount;
 };
+
+// The kernel keeps a program's name in 16 bytes, its end included.
+constexpr std::size_t kShortNameLength = 15;
 
 // Open descriptors; none when they cannot be listed (another user's need the right to trace
 // the process).
@@ -66,6 +70,7 @@ std::vector<ProcessFacts> ReadProcesses(const SystemFiles& files, const SystemCo
         facts.executablePath = files.ReadLink(folder + "/exe");
         if (std::optional<std::string> cmdline = files.ReadText(folder + "/cmdline")) {
             facts.commandLine = FormatCommandLine(*cmdline);
+            facts.firstArgument = cmdline->substr(0, cmdline->find('\0'));
         }
         facts.handleCount = HandleCount(files, folder);
         processes.push_back(std::move(facts));
@@ -74,7 +79,9 @@ std::vector<ProcessFacts> ReadProcesses(const SystemFiles& files, const SystemCo
 }
 
 // The program's file name; kernel threads and processes whose program cannot be looked at
-// (another user's) are known by the name the kernel keeps for them.
+// (another user's) are known by the name the kernel keeps for them. That name is cut to 15
+// bytes: a name of that length that begins the first argument's file name is taken whole from
+// there (a name shorter than that was not cut, and the first argument may have been rewritten).
 std::optional<std::string> ProcessName(const ProcessFacts& facts) {
     if (facts.executablePath) {
         std::string name = LastPart(*facts.executablePath);
@@ -83,6 +90,12 @@ std::optional<std::string> ProcessName(const ProcessFacts& facts) {
             name.resize(name.size() - kDeleted.size());
         }
         return name;
+    }
+    if (facts.status.name && facts.status.name->size() == kShortNameLength) {
+        std::string started = LastPart(facts.firstArgument);
+        if (started.size() > kShortNameLength && started.starts_with(*facts.status.name)) {
+            return started;
+        }
     }
     return facts.status.name;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,27 @@ TEST(CacheMemoryTest, AssociativityFromTheNumberOfWays) {
     }
 }
 
+// Without cache folders or firmware table, the second-level cache cpuinfo names on AMD.
+TEST(CacheMemoryTest, SecondLevelCacheFromCpuInfo) {
+    TempTree tree;
+    tree.Write("/proc/cpuinfo",
+               "processor\t: 0\nvendor_id\t: AuthenticAMD\nphysical id\t: 0\ncore id\t\t: 0\n"
+               "cache size\t: 512 KB\n\n"
+               "processor\t: 1\nvendor_id\t: AuthenticAMD\nphysical id\t: 0\ncore id\t\t: 1\n"
+               "cache size\t: 512 KB\n");
+    ExpectCaches(LoadWin32_CacheMemory(tree.Files()),
+                 {{{u"DeviceID", "BSTR Cache Memory 0"},
+                   {u"Purpose", "BSTR L2 Cache"},
+                   {u"Level", "I4 4"},
+                   {u"InstalledSize", "I4 1024"},
+                   {u"MaxCacheSize", "I4 1024"},
+                   {u"CacheType", "I4 5"},
+                   {u"Associativity", "NULL"},
+                   {u"LineSize", "NULL"},
+                   {u"Location", "I4 0"}}},
+                 "cpuinfo");
+}
+
 TEST(CacheMemoryTest, NoCacheFilesNoCaches) {
     TempTree tree;
     tree.Write("/sys/devices/system/cpu/cpu0/topology/physical_package_id", "0\n");
@@ -154,8 +176,15 @@ TEST(CacheMemoryTest, LiveCachesHaveTheirTypes) {
     if (perCpu) {
         EXPECT_FALSE(caches.instances.empty());
     }
+    std::optional<std::string> cpuInfo = SystemFiles().ReadText("/proc/cpuinfo");
+    bool amd = cpuInfo && cpuInfo->find("AuthenticAMD") != std::string::npos;
+    bool cacheSize = cpuInfo && cpuInfo->find("\ncache size") != std::string::npos;
     if (!perCpu && !firmware) {
-        EXPECT_TRUE(caches.instances.empty());
+        // Only the second-level caches cpuinfo names on AMD.
+        EXPECT_EQ(caches.instances.empty(), !(amd && cacheSize));
+        for (const WmiInstance& cache : caches.instances) {
+            EXPECT_EQ(ShowProperty(cache, u"Purpose"), "BSTR L2 Cache");
+        }
     }
     for (const WmiInstance& cache : caches.instances) {
         for (const WmiProperty& property : cache.properties) {

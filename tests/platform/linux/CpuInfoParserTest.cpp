@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -69,6 +70,29 @@ TEST(CpuInfoParser, LeavesOutBlocksWithoutAProcessorNumber) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_FALSE(entries[0].flags.has_value());
     EXPECT_FALSE(entries[0].HasFlag("fp"));
+}
+
+TEST(CpuInfoParser, CacheSizeInKilobytes) {
+    const struct {
+        const char* line;
+        std::optional<std::uint32_t> kilobytes;
+    } cases[] = {
+        {"cache size\t: 512 KB", 512},
+        {"cache size\t: 12288 KB", 12288},
+        {"cache size\t: 1 MB", std::nullopt},
+        {"cache size\t: 512", std::nullopt},
+        {"cache size\t: KB", std::nullopt},
+        {"cache size\t: -1 KB", std::nullopt},
+        {"cache size\t: 4294967296 KB", std::nullopt},
+        {"cache size\t:", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<CpuInfoEntry> entries =
+            ParseCpuInfo(std::string("processor\t: 0\n") + c.line + "\n");
+        ASSERT_EQ(entries.size(), 1u) << c.line;
+        EXPECT_EQ(entries[0].cacheKilobytes, c.kilobytes) << c.line;
+    }
+    EXPECT_FALSE(ParseCpuInfo(kTwoProcessors)[0].cacheKilobytes.has_value());
 }
 
 TEST(CpuInfoParser, EmptyTextHasNoProcessors) {

@@ -77,7 +77,8 @@ TEST(DpkgStatusParser, ReadsTheFieldsOfEachParagraph) {
     }
 }
 
-TEST(DpkgStatusParser, OnlyInstallOkInstalledCounts) {
+// Every package whose files are on the machine counts, whatever is wanted of it.
+TEST(DpkgStatusParser, PackagesWhoseFilesAreInstalledCount) {
     struct Case {
         std::string_view status;
         bool installed;
@@ -85,17 +86,28 @@ TEST(DpkgStatusParser, OnlyInstallOkInstalledCounts) {
     const Case cases[] = {
         {"install ok installed", true},
         {"install  ok\tinstalled", true},
+        {"hold ok installed", true},
+        {"deinstall ok installed", true},
+        {"purge ok installed", true},
+        {"unknown ok installed", true},
+        {"install ok half-configured", true},
+        {"install ok unpacked", true},
+        {"install reinstreq unpacked", true},
+        {"install ok triggers-awaited", true},
+        {"install ok triggers-pending", true},
+        {"hold ok triggers-pending", true},
         {"deinstall ok config-files", false},
         {"install reinstreq half-installed", false},
-        {"install ok unpacked", false},
-        {"hold ok installed", false},
+        {"purge ok not-installed", false},
         {"install ok installed extra", false},
         {"install ok", false},
+        {"installed", false},
+        {"install ok Installed", false},
         {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.status));
-        EXPECT_EQ(IsInstalledStatus(c.status), c.installed);
+        EXPECT_EQ(HasFilesInstalled(c.status), c.installed);
     }
 }
 
@@ -213,12 +225,16 @@ protected:
     PackageTree tree;
 };
 
+// Held packages and those marked for removal are installed all the same; a foreign package is
+// named with its architecture where another package has its name, in either view.
 TEST_F(PackageRegistryTest, InstalledPackagesLandInTheirArchitecturesView) {
     std::unique_ptr<Registry> registry = MakeLinuxRegistry(SystemFiles(tree.Root()));
     EXPECT_EQ(SubKeyNames(*registry, kNative),
-              (std::vector<std::u16string>{u"base-files", u"dpkg", u"tzdata", u"libc6"}));
+              (std::vector<std::u16string>{u"base-files", u"dpkg", u"tzdata", u"libc6", u"heldtool",
+                                           u"leavingtool", u"halftool", u"libbar1"}));
     EXPECT_EQ(SubKeyNames(*registry, kWow),
-              (std::vector<std::u16string>{u"libc6", u"libfoo1", u"libfoo1:armhf"}));
+              (std::vector<std::u16string>{u"libc6:i386", u"libfoo1:i386", u"libfoo1:armhf",
+                                           u"libbar1:i386", u"libonly32"}));
 }
 
 TEST_F(PackageRegistryTest, EachKeyHoldsThePackagesFacts) {
@@ -249,17 +265,28 @@ TEST_F(PackageRegistryTest, EachKeyHoldsThePackagesFacts) {
          {Text(u"DisplayName", u"libc6"), Text(u"DisplayVersion", u"2.36-9+deb12u4"),
           Text(u"Publisher", glibc), Number(u"EstimatedSize", 12987),
           Text(u"URLInfoAbout", glibcHome), Text(u"InstallDate", u"20240110")}},
-        {wow + u"libc6",
+        {wow + u"libc6:i386",
          {Text(u"DisplayName", u"libc6"), Text(u"DisplayVersion", u"2.36-9+deb12u4"),
           Text(u"Publisher", glibc), Number(u"EstimatedSize", 12357),
           Text(u"URLInfoAbout", glibcHome), Text(u"InstallDate", u"20240111")}},
-        {wow + u"libfoo1",
+        {wow + u"libfoo1:i386",
          {Text(u"DisplayName", u"libfoo1"), Text(u"DisplayVersion", u"1.0-1"),
           Text(u"Publisher", u"Foo Maintainers <foo@example.org>"), Number(u"EstimatedSize", 12),
           Text(u"InstallDate", u"20221231")}},
         {wow + u"libfoo1:armhf",
          {Text(u"DisplayName", u"libfoo1"), Text(u"DisplayVersion", u"1.0-1"),
           Text(u"Publisher", u"Foo Maintainers <foo@example.org>")}},
+        {native + u"heldtool",
+         {Text(u"DisplayName", u"heldtool"), Text(u"DisplayVersion", u"3.1-1"),
+          Text(u"Publisher", u"Held Maintainer <held@example.org>"), Number(u"EstimatedSize", 40)}},
+        {native + u"leavingtool",
+         {Text(u"DisplayName", u"leavingtool"), Text(u"DisplayVersion", u"1.2-1")}},
+        {native + u"libbar1",
+         {Text(u"DisplayName", u"libbar1"), Text(u"DisplayVersion", u"2.0-1")}},
+        {wow + u"libbar1:i386",
+         {Text(u"DisplayName", u"libbar1"), Text(u"DisplayVersion", u"2.0-1")}},
+        {wow + u"libonly32",
+         {Text(u"DisplayName", u"libonly32"), Text(u"DisplayVersion", u"0.1-1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key.begin(), c.key.end()));
@@ -345,8 +372,8 @@ TEST(PackageRegistry, EveryPackageOfALargeDatabaseKeepsItsValues) {
     }
 }
 
-// This machine: as many keys as the status file has installed packages, each with values of
-// the right types.
+// This machine: as many keys as the status file has packages whose files are installed, each
+// with values of the right types.
 TEST(PackageRegistry, LiveMachineHasAKeyPerInstalledPackage) {
     std::ifstream status("/var/lib/dpkg/status");
     if (!status) {
@@ -354,8 +381,10 @@ TEST(PackageRegistry, LiveMachineHasAKeyPerInstalledPackage) {
     }
     std::size_t installed = 0;
     for (std::string line; std::getline(status, line);) {
-        if (line == "Status: install ok installed") {
-            ++installed;
+        // The states in which a package's files are on the machine, whatever is wanted of it.
+        for (const char* state : {" installed", " half-configured", " unpacked",
+                                  " triggers-awaited", " triggers-pending"}) {
+            installed += line.starts_with("Status: ") && line.ends_with(state);
         }
     }
 

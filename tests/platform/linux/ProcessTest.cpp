@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TempTree.h"
 #include "WmiValues.h"
 #include "platform/linux/wmi/ClassLoaders.h"
 #include "platform/linux/wmi/Common.h"
@@ -120,6 +121,47 @@ TEST(ProcessTest, TimesCountInTheKernelsClockTicks) {
             << perSecond;
         EXPECT_EQ(ShowProperty(systemd, u"CreationDate"), DateShown(Started(10, perSecond)))
             << perSecond;
+    }
+}
+
+// Another user's process: its program cannot be looked at, so its name is the one the kernel
+// keeps, cut to 15 bytes, unless its first argument tells the whole name.
+TEST(ProcessTest, NamesTheKernelCutAreTakenWholeFromTheFirstArgument) {
+    using namespace std::string_view_literals;
+    struct Case {
+        const char* what;
+        std::string_view shortName;
+        std::string_view cmdline;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"cut name, program path", "systemd-journal", "/lib/systemd/systemd-journald\0"sv,
+         "BSTR systemd-journald"},
+        {"cut name, program found on the search path", "unattended-upgr",
+         "unattended-upgrade-shutdown\0--wait-for-signal\0"sv, "BSTR unattended-upgrade-shutdown"},
+        {"cut name, blank in the program's folder", "a-very-long-pro",
+         "/opt/My Tools/a-very-long-program\0-v\0"sv, "BSTR a-very-long-program"},
+        {"renamed itself: not the start of its program's name", "gmain-worker-th",
+         "/usr/libexec/gvfsd\0--spawner\0"sv, "BSTR gmain-worker-th"},
+        {"shorter names were not cut, whatever the command line says", "sshd",
+         "sshd: alice [priv]\0\0\0"sv, "BSTR sshd"},
+        {"exactly 15 bytes, not cut", "fifteen-letters", "/usr/bin/fifteen-letters\0"sv,
+         "BSTR fifteen-letters"},
+        {"no command line (a kernel thread)", "kworker/R-rcu_g", ""sv, "BSTR kworker/R-rcu_g"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        tree.Write("/proc/3000/stat", "3000 (" + std::string(c.shortName) +
+                                          ") S 1 3000 3000 0 -1 0 0 0 0 0 1 1 0 0 "
+                                          "20 0 1 0 1000 10000000 500 0\n");
+        tree.Write("/proc/3000/status", "Name:\t" + std::string(c.shortName) + "\n");
+        tree.Write("/proc/3000/cmdline", c.cmdline);
+        WmiClass processes = LoadWin32_Process(tree.Files());
+        ASSERT_EQ(processes.instances.size(), 1u);
+        for (std::u16string_view property : {u"Name", u"Caption", u"Description"}) {
+            EXPECT_EQ(ShowProperty(processes.instances[0], property), c.name) << Utf8Of(property);
+        }
     }
 }
 

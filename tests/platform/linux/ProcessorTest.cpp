@@ -120,6 +120,23 @@ TEST(ProcessorTest, PackagesFromCpuInfoAndSocketsFromTheFirmware) {
     }
 }
 
+// Without cache folders, each package's cores' second-level caches as cpuinfo gives them.
+TEST(ProcessorTest, SecondLevelCacheSizeFromCpuInfo) {
+    TempTree tree;
+    std::string cpuInfo = kTwoSocketCpuInfo;
+    for (std::size_t at = cpuInfo.find("flags"); at != std::string::npos;
+         at = cpuInfo.find("flags", at + 30)) {
+        cpuInfo.insert(at, "cache size\t: 512 KB\n");
+    }
+    tree.Write("/proc/cpuinfo", cpuInfo);
+    WmiClass processors = LoadWin32_Processor(tree.Files());
+    ASSERT_EQ(processors.instances.size(), 2u);
+    ExpectInstance(processors.instances[0], {{u"L2CacheSize", "I4 1024"}, {u"L3CacheSize", "NULL"}},
+                   "package 0");
+    ExpectInstance(processors.instances[1], {{u"L2CacheSize", "I4 512"}, {u"L3CacheSize", "NULL"}},
+                   "package 1");
+}
+
 TEST(ProcessorTest, ArchitectureAndCaptionByMachine) {
     const struct {
         const char* arch;
