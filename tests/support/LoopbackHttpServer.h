@@ -26,9 +26,10 @@ class LoopbackHttpServer {
 public:
     // One answer's raw bytes, sent in pieces with a pause between them, so that a client
     // receives it in parts. No pieces: the connection is closed without an answer.
+    static constexpr std::chrono::milliseconds kPiecePause{50};
     struct Answer {
         std::vector<std::string> pieces;
-        std::chrono::milliseconds pause{50};
+        std::chrono::milliseconds pause = kPiecePause;
         // After the pieces, this many bytes more ("x"), as fast as the client takes them.
         std::size_t streamed = 0;
     };
@@ -37,7 +38,7 @@ public:
     // The same answer, its body cut into pieces of at most `pieceSize` bytes (the first sent
     // with the head), `pause` between them.
     static Answer ReplyInPieces(int status, std::string_view body, std::size_t pieceSize,
-                                std::chrono::milliseconds pause = std::chrono::milliseconds(50));
+                                std::chrono::milliseconds pause = kPiecePause);
     // An answer without a Content-Length whose body is `start` and then "x" up to `size` bytes,
     // ended by closing the connection: endless to a client that hangs up before. A client that
     // hangs up, and the server's stop, end the sending at once.
