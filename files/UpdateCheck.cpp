@@ -46,21 +46,29 @@ ServerAnswer Failed(const std::string& step, std::uint32_t error) {
     return Failed(step + " failed: " + http::ErrorName(error) + " (" + std::to_string(error) + ")");
 }
 
-// Reads until a piece comes back shorter than a whole one; each byte is one character of the
-// ANSI code page.
-bool ReadResponse(http::Request& request, std::u16string& response, std::uint32_t& error) {
+enum class ReadOutcome { Whole, Failed, TooLong };
+
+// Reads until a piece comes back shorter than a whole one, or until the answer has passed
+// kUpdateAnswerLimit bytes; each byte is one character of the ANSI code page.
+ReadOutcome ReadResponse(http::Request& request, std::u16string& response, std::uint32_t& error) {
     char chunk[kUpdateReadChunk];
     std::size_t read = 0;
+    std::size_t total = 0;
     do {
         if (!request.Read(chunk, sizeof chunk, read, error)) {
-            return false;
+            return ReadOutcome::Failed;
+        }
+        total += read;
+        if (total > kUpdateAnswerLimit) {
+            return ReadOutcome::TooLong;
         }
         response += AnsiCodePageToUtf16(std::string_view(chunk, read));
     } while (read == sizeof chunk);
-    return true;
+    return ReadOutcome::Whole;
 }
 
-ServerAnswer AskServer(const std::u16string& requestText, const UpdateServer& server) {
+ServerAnswer AskServer(const std::u16string& requestText, const UpdateServer& server,
+                       std::chrono::milliseconds deadline) {
     std::unique_ptr<http::Session> session = http::OpenSession(kUserAgent);
     if (!session) {
         return Failed("no internet session");
@@ -75,6 +83,9 @@ ServerAnswer AskServer(const std::u16string& requestText, const UpdateServer& se
         return Failed("opening the request", request.error);
     }
     request.handle->AddRequestHeaders(kContentTypeHeader, http::kAddHeaderReplace);
+    if (!request.handle->SetDeadline(deadline)) {
+        return Failed("setting the deadline of the request");
+    }
 
     std::uint32_t error = http::kOk;
     if (!request.handle->SendRequest(EncodeUpdateRequestBody(requestText), error)) {
@@ -87,8 +98,14 @@ ServerAnswer AskServer(const std::u16string& requestText, const UpdateServer& se
         return Failed("the server answered with status " + std::to_string(status));
     }
     std::u16string response;
-    if (!ReadResponse(*request.handle, response, error)) {
-        return Failed("reading the answer", error);
+    switch (ReadResponse(*request.handle, response, error)) {
+        case ReadOutcome::Failed:
+            return Failed("reading the answer", error);
+        case ReadOutcome::TooLong:
+            return Failed("the answer is longer than " + std::to_string(kUpdateAnswerLimit) +
+                          " bytes");
+        case ReadOutcome::Whole:
+            break;
     }
 
     std::u16string value;
@@ -105,13 +122,13 @@ ServerAnswer AskServer(const std::u16string& requestText, const UpdateServer& se
 }  // namespace
 
 void CheckForUpdates(const ProgramVersionSource& versionSource, UpdateAnswerUi& answers,
-                     const UpdateServer& server) {
+                     const UpdateServer& server, std::chrono::milliseconds deadline) {
     std::optional<ProgramVersion> version = versionSource.ReadProductVersion();
     if (!version) {
         TraceLine("CheckForUpdates: the program's version cannot be read; nothing asked");
         return;
     }
-    switch (AskServer(BuildUpdateRequest(*version), server)) {
+    switch (AskServer(BuildUpdateRequest(*version), server, deadline)) {
         case ServerAnswer::Update:
             answers.ShowDownLoadDlg();
             break;

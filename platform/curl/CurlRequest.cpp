@@ -107,6 +107,14 @@ bool CurlRequest::AddRequestHeaders(std::string_view header, std::uint32_t modif
     return true;
 }
 
+bool CurlRequest::SetDeadline(std::chrono::milliseconds total) {
+    if (sent || total < kNoDeadline) {
+        return false;
+    }
+    deadline = total;
+    return true;
+}
+
 bool CurlRequest::Configure(std::string_view body, std::uint32_t& error) {
     CURL* handle = easy.get();
     // The library sends "Expect: 100-continue" before larger bodies; Windows never does, and
@@ -134,6 +142,8 @@ bool CurlRequest::Configure(std::string_view body, std::uint32_t& error) {
                       Set(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) &&
                       Set(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond) &&
                       Set(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds) &&
+                      // 0 is no deadline for the library too.
+                      Set(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(deadline.count())) &&
                       Set(handle, CURLOPT_HTTPHEADER, headerList.Get()) &&
                       Set(handle, CURLOPT_WRITEFUNCTION, &CurlRequest::Receive) &&
                       Set(handle, CURLOPT_WRITEDATA, static_cast<void*>(this));

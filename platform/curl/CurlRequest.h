@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,7 @@ public:
     CurlRequest& operator=(const CurlRequest&) = delete;
 
     bool AddRequestHeaders(std::string_view header, std::uint32_t modifiers) override;
+    bool SetDeadline(std::chrono::milliseconds deadline) override;
     bool SendRequest(std::string_view body, std::uint32_t& error) override;
     bool QueryStatusCode(std::uint32_t& status) override;
     bool Read(char* buffer, std::size_t size, std::size_t& read, std::uint32_t& error) override;
@@ -45,6 +47,7 @@ private:
     std::string verb;
     std::vector<std::string> headerLines;
     CurlList headerList;
+    std::chrono::milliseconds deadline = kNoDeadline;
     bool sent = false;
     bool finished = false;
     CURLcode result = CURLE_OK;

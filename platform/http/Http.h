@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,7 +9,9 @@
 // The client side of HTTP, shaped after the Windows internet functions: a session, a connection
 // to one server, and requests on that connection. Calls block until they are done and throw
 // nothing. The time-outs are the Windows defaults, so that a dead server cannot hold a caller
-// for ever: 60 s to connect, and 30 s in which sending or receiving makes no progress.
+// for ever: 60 s to connect, and 30 s in which sending or receiving makes no progress. A server
+// that keeps trickling a few bytes passes those; a request's deadline (SetDeadline) bounds the
+// whole exchange.
 namespace http {
 
 // Result codes, with the numbers Windows gives them ("..." stands for ERROR_INTERNET).
@@ -29,6 +32,9 @@ inline constexpr std::uint32_t kErrorSecureChannel = 12157;  // ..._SECURITY_CHA
 
 // A short English name of a result code, for trace lines.
 const char* ErrorName(std::uint32_t error);
+
+// No deadline: only the time-outs above apply.
+inline constexpr std::chrono::milliseconds kNoDeadline{0};
 
 // Port 0 asks for the protocol's default port, 80.
 inline constexpr std::uint16_t kDefaultPort = 0;
@@ -60,6 +66,11 @@ public:
     // kAddHeaderReplace a header of that name is replaced, removed when the new value is empty,
     // or added when there is none; otherwise the line is added.
     virtual bool AddRequestHeaders(std::string_view header, std::uint32_t modifiers) = 0;
+    // The longest the whole exchange may take, from sending the request to the end of the
+    // answer's body, however steadily bytes arrive; a send or read still going then fails with
+    // kErrorTimeout. kNoDeadline (the default) leaves only the time-outs above. False once the
+    // request was sent, or for a negative time.
+    virtual bool SetDeadline(std::chrono::milliseconds deadline) = 0;
     // Sends the request with `body` and waits for the answer's status and headers. False, with
     // the reason in `error`, when the server cannot be reached or does not answer.
     virtual bool SendRequest(std::string_view body, std::uint32_t& error) = 0;

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/locale/Locale.h"
 
 namespace {
 
-// RFC 5322 asks for lines of at most 78 characters; RFC 2047 for encoded words of at most 75
-// on lines of at most 76. Words of 36 bytes (48 base64 characters) keep every line well within.
+// RFC 5322 asks for lines of at most 78 characters and allows no line over 998; RFC 2047 asks
+// for encoded words of at most 75 on lines of at most 76. Words of 36 bytes (48 base64
+// characters) keep every line well within.
 constexpr std::size_t kPreferredLineLength = 78;
+constexpr std::size_t kLongestLine = 998;
 constexpr std::size_t kBytesPerEncodedWord = 36;
 constexpr const char* kFold = "\r\n ";
 
@@ -93,10 +96,7 @@ bool StandsAsItIs(std::string_view text) {
            text.find("  ") == std::string_view::npos && text.find("=?") == std::string_view::npos;
 }
 
-std::string DisplayPhrase(std::string_view name) {
-    if (!IsPrintableAscii(name)) {
-        return EncodedWords(name);
-    }
+std::string QuotedPhrase(std::string_view name) {
     std::string quoted = "\"";
     for (char c : name) {
         if (c == '"' || c == '\\') {
@@ -105,6 +105,60 @@ std::string DisplayPhrase(std::string_view name) {
         quoted += c;
     }
     return quoted + "\"";
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// One line of a field folded before blanks: lines of at most kPreferredLineLength where the
+// blanks allow it, else as short as they allow. Each new line starts with its blank and holds
+// more than blanks, so that a reader that takes the line breaks out reads the line as it was.
+// Nothing when a piece without blanks leaves a line over kLongestLine.
+std::optional<std::string> FoldedLine(std::string_view line) {
+    std::string folded;
+    std::size_t start = 0;
+    while (line.size() - start > kPreferredLineLength) {
+        std::size_t fold = std::string_view::npos;
+        for (std::size_t i = start + 1; i + 1 < line.size() && i - start <= kLongestLine; ++i) {
+            if (!IsBlank(line[i]) || IsBlank(line[i + 1])) {
+                continue;
+            }
+            if (i - start <= kPreferredLineLength || fold == std::string_view::npos) {
+                fold = i;
+            }
+            if (i - start >= kPreferredLineLength) {
+                break;
+            }
+        }
+        if (fold == std::string_view::npos) {
+            break;
+        }
+        folded.append(line.substr(start, fold - start)).append("\r\n");
+        start = fold;
+    }
+    if (line.size() - start > kLongestLine) {
+        return std::nullopt;
+    }
+    return folded.append(line.substr(start));
+}
+
+// `field`, whose lines may already be folded, with each line folded as FoldedLine does.
+std::optional<std::string> Folded(std::string_view field) {
+    std::string folded;
+    for (;;) {
+        std::size_t end = field.find("\r\n");
+        std::optional<std::string> line = FoldedLine(field.substr(0, end));
+        if (!line) {
+            return std::nullopt;
+        }
+        folded += *line;
+        if (end == std::string_view::npos) {
+            return folded;
+        }
+        folded += "\r\n";
+        field.remove_prefix(end + 2);
+    }
 }
 
 }  // namespace
@@ -134,12 +188,23 @@ std::string MailboxHeader(std::string_view name, std::string_view displayName,
     std::string cleanName = WithoutLineBreaks(displayName);
     std::string cleanAddress = WithoutLineBreaks(address);
     if (cleanAddress.empty()) {
-        return header + DisplayPhrase(cleanName.empty() ? "undisclosed sender" : cleanName) + ":;";
+        cleanName = cleanName.empty() ? "undisclosed sender" : cleanName;
+    } else if (cleanName.empty()) {
+        std::string field = header + "<" + cleanAddress + ">";
+        return Folded(field).value_or(field);
     }
-    if (cleanName.empty()) {
-        return header + "<" + cleanAddress + ">";
+    std::string mailbox = cleanAddress.empty() ? ":;" : " <" + cleanAddress + ">";
+    // A quoted name is folded at its blanks; one that cannot be is encoded, as a name beyond
+    // ASCII is, for encoded words can be folded between any two of them.
+    if (IsPrintableAscii(cleanName)) {
+        if (std::optional<std::string> folded =
+                Folded(header + QuotedPhrase(cleanName) + mailbox)) {
+            return *folded;
+        }
     }
-    return header + DisplayPhrase(cleanName) + " <" + cleanAddress + ">";
+    // Only an address too long for any line leaves a line over the limit.
+    std::string encoded = header + EncodedWords(cleanName) + mailbox;
+    return Folded(encoded).value_or(encoded);
 }
 
 std::string DateHeader(std::time_t when) {

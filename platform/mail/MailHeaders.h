@@ -17,7 +17,9 @@ std::string UnstructuredHeader(std::string_view name, std::string_view text);
 
 // "Name: display-name <address>"; just "<address>" without a display name. A display name
 // that is printable ASCII is quoted, any other is encoded. With no address, the display name
-// (or "undisclosed sender") stands as an empty group, "Name: display-name:;".
+// (or "undisclosed sender") stands as an empty group, "Name: display-name:;". A field longer
+// than 78 characters is folded before blanks (CR LF, then the blank), so that unfolding gives it
+// back; a quoted name that would still leave a line over 998 characters is encoded instead.
 std::string MailboxHeader(std::string_view name, std::string_view displayName,
                           std::string_view address);
 

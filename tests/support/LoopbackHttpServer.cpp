@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
@@ -14,7 +15,8 @@ namespace {
 
 // A client that stops sending is given up after this long, so that a broken test cannot hang.
 constexpr int kClientWaitMilliseconds = 10000;
-constexpr auto kPauseBetweenPieces = std::chrono::milliseconds(50);
+// Streamed body bytes are sent in pieces of this size.
+constexpr std::size_t kStreamPiece = 64 * 1024;
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -64,16 +66,6 @@ bool ReceiveMore(int connection, std::string& buffer) {
     return true;
 }
 
-void SendAll(int connection, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t sent = send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent <= 0) {
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-}
-
 const char* Reason(int status) {
     switch (status) {
         case 200:
@@ -113,8 +105,10 @@ LoopbackHttpServer::Answer LoopbackHttpServer::Reply(int status, std::string_vie
 }
 
 LoopbackHttpServer::Answer LoopbackHttpServer::ReplyInPieces(int status, std::string_view body,
-                                                             std::size_t pieceSize) {
+                                                             std::size_t pieceSize,
+                                                             std::chrono::milliseconds pause) {
     Answer answer;
+    answer.pause = pause;
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
                        "\r\nContent-Length: " + std::to_string(body.size()) +
                        "\r\nConnection: close\r\n\r\n";
@@ -123,6 +117,15 @@ LoopbackHttpServer::Answer LoopbackHttpServer::ReplyInPieces(int status, std::st
     for (std::size_t at = pieceSize; at < body.size(); at += pieceSize) {
         answer.pieces.emplace_back(body.substr(at, pieceSize));
     }
+    return answer;
+}
+
+LoopbackHttpServer::Answer LoopbackHttpServer::Endless(int status, std::string_view start,
+                                                       std::size_t size) {
+    Answer answer;
+    answer.pieces.push_back("HTTP/1.1 " + std::to_string(status) + " " + Reason(status) +
+                            "\r\nConnection: close\r\n\r\n" + std::string(start));
+    answer.streamed = size > start.size() ? size - start.size() : 0;
     return answer;
 }
 
@@ -158,15 +161,19 @@ LoopbackHttpServer::LoopbackHttpServer(std::vector<Answer> scripted)
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-    if (thread.joinable()) {
-        char stop = 1;
-        (void)!write(wakeWrite, &stop, 1);
-        thread.join();
-    }
+    Stop();
     for (int fd : {listener, wakeRead, wakeWrite}) {
         if (fd >= 0) {
             close(fd);
         }
+    }
+}
+
+void LoopbackHttpServer::Stop() {
+    if (thread.joinable()) {
+        char stop = 1;
+        (void)!write(wakeWrite, &stop, 1);
+        thread.join();
     }
 }
 
@@ -177,6 +184,11 @@ std::string LoopbackHttpServer::Url() const {
 std::vector<RecordedRequest> LoopbackHttpServer::Requests() const {
     std::lock_guard<std::mutex> lock(mutex);
     return requests;
+}
+
+std::vector<std::size_t> LoopbackHttpServer::AnswerBytesSent() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return answerBytesSent;
 }
 
 std::uint16_t LoopbackHttpServer::ClosedPort() {
@@ -237,10 +249,42 @@ void LoopbackHttpServer::Handle(int connection, const Answer& answer) {
         std::lock_guard<std::mutex> lock(mutex);
         requests.push_back(std::move(request));
     }
-    for (std::size_t i = 0; i < answer.pieces.size(); ++i) {
-        if (i > 0) {
-            std::this_thread::sleep_for(kPauseBetweenPieces);
-        }
-        SendAll(connection, answer.pieces[i]);
+    std::size_t sent = 0;
+    bool going = true;
+    for (std::size_t i = 0; going && i < answer.pieces.size(); ++i) {
+        going = (i == 0 || Pause(answer.pause)) && SendAll(connection, answer.pieces[i], sent);
     }
+    const std::string fill(kStreamPiece, 'x');
+    for (std::size_t left = answer.streamed; going && left > 0;) {
+        std::size_t piece = std::min(left, fill.size());
+        going = SendAll(connection, std::string_view(fill).substr(0, piece), sent);
+        left -= piece;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    answerBytesSent.push_back(sent);
+}
+
+bool LoopbackHttpServer::SendAll(int connection, std::string_view bytes, std::size_t& sent) {
+    while (!bytes.empty()) {
+        // A client that stops reading must not keep the server from stopping.
+        pollfd waits[2] = {{connection, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN) != 0) {
+            return false;
+        }
+        ssize_t count = send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(count);
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+bool LoopbackHttpServer::Pause(std::chrono::milliseconds pause) {
+    pollfd wake{wakeRead, POLLIN, 0};
+    return poll(&wake, 1, static_cast<int>(pause.count())) == 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,12 @@ TEST(UpdateCheckTest, AnswerChoosesTheDialog) {
         {"answer of exactly one chunk",
          {LoopbackHttpServer::Reply(200, PaddedAnswer(kUpdateReadChunk, update))},
          "download"},
+        {"answer of exactly the longest an answer may be",
+         {LoopbackHttpServer::Reply(200, PaddedAnswer(kUpdateAnswerLimit, update))},
+         "download"},
+        {"answer one byte longer than that",
+         {LoopbackHttpServer::Reply(200, PaddedAnswer(kUpdateAnswerLimit + 1, update))},
+         "failed"},
         {"answer over several chunks, arriving in pieces",
          {LoopbackHttpServer::ReplyInPieces(200, PaddedAnswer(5000, update), 1500)},
          "download"},
@@ -118,6 +125,33 @@ TEST(UpdateCheckTest, AnswerChoosesTheDialog) {
         EXPECT_EQ(answers.shown, std::vector<std::string>{c.shown});
         EXPECT_FALSE(server.Requests().empty());
     }
+}
+
+TEST(UpdateCheckTest, EndlessAnswerFailsAndIsNotReadToItsEnd) {
+    // Endless to a client that stops in time; a client that reads it all finds a result.
+    constexpr std::size_t kSent = std::size_t{64} << 20;
+    LoopbackHttpServer server({LoopbackHttpServer::Endless(200, "<RESULT>Latest</RESULT>", kSent)});
+    ASSERT_TRUE(server.Listening());
+    RecordedAnswers answers;
+    CheckForUpdates(FixedVersion(kVersion), answers, Loopback(server.Port()));
+    EXPECT_EQ(answers.shown, std::vector<std::string>{"failed"});
+
+    server.Stop();
+    std::vector<std::size_t> sent = server.AnswerBytesSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_LT(sent.front(), kSent) << "the client read the answer to its end";
+}
+
+TEST(UpdateCheckTest, TricklingServerFailsAtTheDeadline) {
+    // Two bytes every quarter of a second, fast enough for the stalled-connection time-out, and
+    // a result at the end for a client that waits for it.
+    LoopbackHttpServer server({LoopbackHttpServer::ReplyInPieces(
+        200, PaddedAnswer(64, "<RESULT>Latest</RESULT>"), 2, std::chrono::milliseconds(250))});
+    ASSERT_TRUE(server.Listening());
+    RecordedAnswers answers;
+    CheckForUpdates(FixedVersion(kVersion), answers, Loopback(server.Port()),
+                    std::chrono::seconds(1));
+    EXPECT_EQ(answers.shown, std::vector<std::string>{"failed"});
 }
 
 TEST(UpdateCheckTest, ServerDownShowsTheFailure) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,6 +49,26 @@ std::string NoteOf(const RecordedMail& mail) {
         }
     }
     return unix;
+}
+
+// Words of seven letters, each after the first following `separator`, up to `size`.
+std::string LongName(std::size_t size, char separator) {
+    std::string name = "Example";
+    while (name.size() < size) {
+        name += separator;
+        name += "Example";
+    }
+    return name.substr(0, size);
+}
+
+std::size_t LongestLine(const std::string& raw) {
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < raw.size();) {
+        std::size_t end = std::min(raw.find("\r\n", start), raw.size());
+        longest = std::max(longest, end - start);
+        start = end + 2;
+    }
+    return longest;
 }
 
 // A test home with one profile leading to a recording server (unless the test says otherwise),
@@ -152,6 +173,36 @@ TEST_F(CurlMailLibraryTest, TextBeyondAsciiArrivesIntact) {
         EXPECT_EQ(messages[i].record["from_name"], cases[i].displayName);
         EXPECT_EQ(messages[i].record["from_address"], "ann@example.com");
         EXPECT_EQ(NoteOf(messages[i]), cases[i].note);
+    }
+}
+
+TEST_F(CurlMailLibraryTest, LongNamesArriveWithinTheLineLimit) {
+    const struct {
+        const char* name;
+        std::string displayName;
+    } cases[] = {
+        {"a name of 2000 characters in words, folded at its blanks", LongName(2000, ' ')},
+        {"a name of 2000 characters without a blank, encoded", LongName(2000, 'x')},
+    };
+    ASSERT_EQ(Logon(), mapi::kSuccess) << library_->LastFailure();
+    for (const auto& c : cases) {
+        mapi::Message message = SupportMessage();
+        message.originator.name = c.displayName;
+        ASSERT_EQ(Send(message), mapi::kSuccess) << c.name << ": " << library_->LastFailure();
+    }
+    std::vector<RecordedMail> messages = server_.Messages();
+    ASSERT_EQ(messages.size(), std::size(cases));
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_LE(LongestLine(messages[i].raw), 998u);
+        // The recording reader puts a blank between two encoded words of a name, where RFC 2047
+        // has readers drop the blanks between them.
+        std::string name = messages[i].record["from_name"].get<std::string>();
+        if (cases[i].displayName.find(' ') == std::string::npos) {
+            std::erase(name, ' ');
+        }
+        EXPECT_EQ(name, cases[i].displayName);
+        EXPECT_EQ(messages[i].record["from_address"], "ann@example.com");
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -295,6 +296,62 @@ TEST(CurlRequestTest, ReadingFailsWhenTheBodyIsCutShort) {
     EXPECT_EQ(error, http::kErrorConnectionAborted) << http::ErrorName(error);
 }
 
+// `bytes` sent two at a time, `pause` between them.
+Answer Trickled(std::string_view bytes, std::chrono::milliseconds pause) {
+    Answer answer;
+    answer.pause = pause;
+    for (std::size_t at = 0; at < bytes.size(); at += 2) {
+        answer.pieces.emplace_back(bytes.substr(at, 2));
+    }
+    return answer;
+}
+
+TEST(CurlRequestTest, DeadlineBoundsTheWholeExchange) {
+    using std::chrono::milliseconds;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 40\r\nConnection: close\r\n\r\n";
+    const std::string body = NumberedBytes(40);
+    struct Case {
+        const char* name;
+        Answer answer;
+        milliseconds deadline;
+        bool sent;
+        bool read;
+    };
+    // Each trickle moves bytes often enough for the time-out of a stalled connection and takes
+    // far longer than the deadline.
+    const Case cases[] = {
+        {"the head trickles past it", Trickled(head + body, milliseconds(250)), milliseconds(500),
+         false, false},
+        {"the body trickles past it",
+         LoopbackHttpServer::ReplyInPieces(200, body, 2, milliseconds(250)), milliseconds(500),
+         true, false},
+        {"without one a trickled answer is read whole",
+         LoopbackHttpServer::ReplyInPieces(200, body, 8, milliseconds(50)), http::kNoDeadline, true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server({c.answer});
+        OpenedRequest opened = Open(server.Port());
+        ASSERT_NE(opened.request, nullptr);
+        ASSERT_TRUE(opened.request->SetDeadline(c.deadline));
+        std::uint32_t error = http::kOk;
+        ASSERT_EQ(opened.request->SendRequest("x", error), c.sent) << http::ErrorName(error);
+        if (!c.sent) {
+            EXPECT_EQ(error, http::kErrorTimeout) << http::ErrorName(error);
+            continue;
+        }
+        std::vector<char> buffer(2048);
+        std::size_t read = 0;
+        EXPECT_EQ(opened.request->Read(buffer.data(), buffer.size(), read, error), c.read);
+        if (c.read) {
+            EXPECT_EQ(std::string(buffer.data(), read), body);
+        } else {
+            EXPECT_EQ(error, http::kErrorTimeout) << http::ErrorName(error);
+        }
+    }
+}
+
 TEST(CurlRequestTest, ARequestIsSentOnceAndReadAfterwards) {
     LoopbackHttpServer server({LoopbackHttpServer::Reply(200, "ok")});
     OpenedRequest opened = Open(server.Port());
@@ -304,10 +361,12 @@ TEST(CurlRequestTest, ARequestIsSentOnceAndReadAfterwards) {
     std::uint32_t error = http::kOk;
     EXPECT_FALSE(opened.request->Read(buffer, sizeof buffer, read, error));
     EXPECT_EQ(error, http::kErrorIncorrectHandleState);
+    EXPECT_FALSE(opened.request->SetDeadline(std::chrono::milliseconds(-1)));
     ASSERT_TRUE(opened.request->SendRequest("x", error));
     EXPECT_FALSE(opened.request->SendRequest("x", error));
     EXPECT_EQ(error, http::kErrorIncorrectHandleState);
     EXPECT_FALSE(opened.request->AddRequestHeaders("X-Late: 1", http::kAddHeaderReplace));
+    EXPECT_FALSE(opened.request->SetDeadline(std::chrono::seconds(1)));
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 

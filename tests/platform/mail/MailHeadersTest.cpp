@@ -107,6 +107,55 @@ TEST(MailHeadersTest, EncodedWordsStayWithinTheirLineLimit) {
     }
 }
 
+// Words of `word` and `blanks` blanks after each, up to `size` characters.
+std::string Words(std::size_t size, const std::string& word, std::size_t blanks = 1) {
+    std::string text;
+    while (text.size() < size) {
+        text += word + std::string(blanks, ' ');
+    }
+    return text.substr(0, size);
+}
+
+std::string Unfolded(const std::string& header) {
+    std::string unfolded;
+    for (const std::string& line : Lines(header)) {
+        unfolded += line;
+    }
+    return unfolded;
+}
+
+TEST(MailHeadersTest, LongMailboxesAreFoldedWithinTheLineLimit) {
+    const struct {
+        const char* name;
+        std::string displayName;
+        bool quoted;  // else encoded
+    } cases[] = {
+        {"2000 characters of words", Words(2000, "Example"), true},
+        {"runs of blanks stay as they are", Words(2000, "Ann", 2), true},
+        {"a tab is no printable character", Words(2000, "Ann\t"), false},
+        {"a word of 900 characters between others",
+         "Ann " + std::string(900, 'x') + " " + Words(1095, "Example"), true},
+        {"2000 characters without a blank", std::string(2000, 'x'), false},
+        {"a word of 1000 characters", "Ann " + std::string(1000, 'x') + " Example", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string header = MailboxHeader("From", c.displayName, "ann@example.com");
+        ExpectOneHeaderField(header, 998);
+        if (c.quoted) {
+            EXPECT_EQ(Unfolded(header), "From: \"" + c.displayName + "\" <ann@example.com>");
+        } else {
+            EXPECT_TRUE(header.starts_with("From: =?UTF-8?B?")) << header.substr(0, 100);
+            EXPECT_TRUE(header.ends_with("?= <ann@example.com>")) << header;
+        }
+    }
+    // Lines of up to 78 characters stay as they are.
+    EXPECT_EQ(MailboxHeader("From", std::string(51, 'x'), "ann@example.com"),
+              "From: \"" + std::string(51, 'x') + "\" <ann@example.com>");
+    EXPECT_EQ(MailboxHeader("From", Words(60, "Ann"), "ann@example.com"),
+              "From: \"" + Words(60, "Ann") + "\"\r\n <ann@example.com>");
+}
+
 TEST(MailHeadersTest, MailboxesQuoteOrEncodeTheDisplayName) {
     const struct {
         const char* name;
