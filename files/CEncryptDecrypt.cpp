@@ -4,13 +4,18 @@
 
 namespace {
 
-// The key pair of one kind exists afterwards, found or made.
+// The key pair of one kind exists afterwards: found, made, made in place of a damaged one, or
+// made by another process at the same moment.
 bool EnsureKeyPair(crypto::Context& context, std::uint32_t keySpec) {
-    std::uint32_t status = context.GetUserKey(keySpec);
-    if (status == crypto::kOk) {
+    if (context.GetUserKey(keySpec) == crypto::kOk) {
         return true;
     }
-    return status == crypto::kNoKey && context.GenerateKeyPair(keySpec);
+    return context.GenerateKeyPair(keySpec) || context.GetUserKey(keySpec) == crypto::kOk;
+}
+
+bool EnsureKeyPairs(crypto::Context& context) {
+    return EnsureKeyPair(context, crypto::kSignature) &&
+           EnsureKeyPair(context, crypto::kKeyExchange);
 }
 
 }  // namespace
@@ -35,15 +40,18 @@ bool CEncryptDecrypt::PrepareKeyContainer() {
     std::unique_ptr<crypto::Context> context = crypto::Context::Acquire(m_strContainer, 0, error);
     if (!context) {
         context = crypto::Context::Acquire(m_strContainer, crypto::kNewKeySet, error);
+        if (!context && error == crypto::kExistingKeySet) {
+            // Another process made the container since it was looked for.
+            context = crypto::Context::Acquire(m_strContainer, 0, error);
+        }
     }
-    if (!context) {
-        context = crypto::Context::Acquire(u"", crypto::kVerifyContext, error);
+    if (context && EnsureKeyPairs(*context)) {
+        return true;
     }
-    if (!context) {
-        return false;
-    }
-    return EnsureKeyPair(*context, crypto::kSignature) &&
-           EnsureKeyPair(*context, crypto::kKeyExchange);
+    // The key pairs take no part in the encryption: a container whose pairs can be neither read
+    // nor made keeps no report from being saved or opened.
+    context = crypto::Context::Acquire(u"", crypto::kVerifyContext, error);
+    return context && EnsureKeyPairs(*context);
 }
 
 bool CEncryptDecrypt::TransformBuffer(unsigned char* data, std::uint32_t length,

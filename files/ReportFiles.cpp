@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <system_error>
 
 #include "base/FileAccess.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr const char* kReportFolders[] = {"Veltrona", "Quorvane", "Reports"};
 constexpr std::u16string_view kXmlDeclarationStart = u"<?xml";
 constexpr std::u16string_view kSupportedVersion = u"2";
+// Reports saved under one default name, that is in one second; a folder holding more is not
+// one a report should go to.
+constexpr int kMostReportsOfOneName = 1000;
 // The first bytes of a file in a format this program does not read.
 constexpr unsigned char kForeignFormatSignature[] = {0xBC, 0xFA, 0x00, 0x00};
 
@@ -86,18 +90,22 @@ bool ReportFiles::Fail(const std::string& why) {
     return false;
 }
 
-void ReportFiles::ShowFileError(FileErrorCause cause) {
+void ShowFileErrorMessage(WindowHandle owner, FileErrorCause cause) {
     switch (cause) {
         case FileErrorCause::AccessDenied:
         case FileErrorCause::DirectoryFull:
-            LocalisedMessageBox(m_hOwner, string_id::kSaveAccessDenied, kMessageIconError);
+            LocalisedMessageBox(owner, string_id::kSaveAccessDenied, kMessageIconError);
             break;
         case FileErrorCause::DiskFull:
-            LocalisedMessageBox(m_hOwner, string_id::kSaveNoSpace, kMessageIconError);
+            LocalisedMessageBox(owner, string_id::kSaveNoSpace, kMessageIconError);
             break;
         default:
             break;
     }
+}
+
+void ReportFiles::ShowFileError(FileErrorCause cause) {
+    ShowFileErrorMessage(m_hOwner, cause);
 }
 
 bool ReportFiles::BuildDefaultReportPath(std::string& path) {
@@ -127,31 +135,70 @@ bool ReportFiles::BuildDefaultReportPath(std::string& path) {
     return true;
 }
 
-bool ReportFiles::WriteReportFile(const std::string& path) {
+std::optional<std::string> ReportFiles::EncryptedReport() {
     CEncryptDecrypt encryption(kReportKeyContainer);
 
     std::string bytes = EncodeUtf16LE(m_strReportXml);
     if (!bytes.empty()) {
         std::optional<std::string> password = ReportPasswordBytes();
         if (!password) {
-            return Fail("the ReportPassword setting is missing");
+            Fail("the ReportPassword setting is missing");
+            return std::nullopt;
         }
         if (!encryption.EncryptBuffer(reinterpret_cast<unsigned char*>(bytes.data()),
                                       static_cast<std::uint32_t>(bytes.size()),
                                       reinterpret_cast<const unsigned char*>(password->data()),
                                       static_cast<std::uint32_t>(password->size()))) {
             // Never store the report unencrypted under a report file's name.
-            return Fail("the report could not be encrypted");
+            Fail("the report could not be encrypted");
+            return std::nullopt;
         }
+    }
+    return bytes;
+}
+
+bool ReportFiles::WriteReportFile(const std::string& path) {
+    std::optional<std::string> bytes = EncryptedReport();
+    if (!bytes) {
+        return false;
     }
     // Written beside the target and renamed over it, so a failure never leaves half a report.
     std::error_code error;
-    if (!file_access::ReplaceFile(path, bytes, error)) {
+    if (!file_access::ReplaceFile(path, *bytes, error)) {
         ShowFileError(FileErrorCauseOf(error));
         return Fail("cannot write " + path + ": " + error.message());
     }
     m_strLastFailure.clear();
     return true;
+}
+
+bool ReportFiles::WriteNewReportFile(std::string& path) {
+    std::optional<std::string> bytes = EncryptedReport();
+    if (!bytes) {
+        return false;
+    }
+    const std::string extension = ".qvr";
+    std::string stem = path;
+    if (stem.size() >= extension.size() &&
+        stem.compare(stem.size() - extension.size(), extension.size(), extension) == 0) {
+        stem.resize(stem.size() - extension.size());
+    }
+    for (int number = 1; number <= kMostReportsOfOneName; ++number) {
+        std::string candidate =
+            number == 1 ? path : stem + "-" + std::to_string(number) + extension;
+        std::error_code error;
+        if (file_access::CreateNewFile(candidate, *bytes, error)) {
+            path = candidate;
+            m_strLastFailure.clear();
+            return true;
+        }
+        if (error != std::errc::file_exists) {
+            ShowFileError(FileErrorCauseOf(error));
+            return Fail("cannot write " + candidate + ": " + error.message());
+        }
+    }
+    LocalisedMessageBox(m_hOwner, string_id::kSaveAccessDenied, kMessageIconError);
+    return Fail("every name of the form " + stem + "-N" + extension + " is taken");
 }
 
 void ReportFiles::SaveReportAs() {

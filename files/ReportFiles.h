@@ -27,6 +27,9 @@ inline constexpr char kReportDefaultExtension[] = "*.qvr";
 // The key container the report files' keys are made in.
 inline constexpr char16_t kReportKeyContainer[] = u"Zembu";
 
+// The message of a file operation that failed for `cause` (access denied, no space), or none.
+void ShowFileErrorMessage(WindowHandle owner, FileErrorCause cause);
+
 // Saving and opening the current report as .qvr files, for the window that holds the report
 // text. Failures are shown as messages through LocalisedMessageBox.
 class ReportFiles {
@@ -40,6 +43,11 @@ public:
     // Encrypts the current report into `path`. The file is replaced only once the new one is
     // completely written, so a failed save leaves what was there.
     bool WriteReportFile(const std::string& path);
+    // Encrypts the current report into a new file named `path` (a default name) or, when a file
+    // of that name exists, the next free one (QVR_..._2026-12-13-04-10-08-2.qvr, then -3 ...):
+    // a report saved in the same second as another never takes its place. Each name is created
+    // exclusively; `path` receives the one used.
+    bool WriteNewReportFile(std::string& path);
     void SaveReportAs();
     // Reads, decrypts and checks `path`; on success it becomes the current report, with its
     // Report_Time shown in the reader's language and time zone.
@@ -64,6 +72,8 @@ public:
 
 private:
     bool Fail(const std::string& why);
+    // The current report as a report file holds it; nothing after a failure (Fail was called).
+    std::optional<std::string> EncryptedReport();
 
     std::u16string& m_strReportXml;
     WindowHandle m_hOwner;

@@ -93,7 +93,7 @@ SendOutcome SendToSupport(std::u16string& reportXml, WindowHandle mainWindow, Ma
 
     ReportFiles files(reportXml, mainWindow);
     std::string path;
-    if (!files.BuildDefaultReportPath(path) || !files.WriteReportFile(path)) {
+    if (!files.BuildDefaultReportPath(path) || !files.WriteNewReportFile(path)) {
         outcome.failure = files.LastFailure();
         return outcome;
     }

@@ -1,12 +1,14 @@
 #include "viewer/HtmlExport.h"
 
-#include <fstream>
 #include <memory>
 #include <span>
 #include <system_error>
+#include <vector>
 
+#include "base/FileAccess.h"
 #include "base/TextEncoding.h"
 #include "localisation/Localisation.h"
+#include "platform/files/ReplaceFile.h"
 #include "resources/StringIds.h"
 #include "viewer/HtmlText.h"
 #include "viewer/ReportTranslation.h"
@@ -14,17 +16,59 @@
 
 namespace {
 
+// The page a browser opens first; not one of the desktop program's own.
+constexpr std::string_view kExportIndexPage = "index.html";
+
 std::string_view AsText(std::span<const unsigned char> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+std::string Utf8(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Each file is written beside its place and renamed there; a link found in the folder is never
+// written through, so the folder cannot be made to write anywhere else.
 bool WriteFile(const std::filesystem::path& path, std::string_view bytes, std::string& problem) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        problem = "cannot write " + path.string();
+    std::error_code error;
+    if (!file_access::ReplaceFile(Utf8(path), bytes, error, file_access::LinkUse::Refuse)) {
+        problem = "cannot write " + Utf8(path) + ": " + error.message();
         return false;
+    }
+    return true;
+}
+
+// Whether every file the export writes may be written, before any is: none is the input, a
+// link or anything but a regular file.
+bool MayWriteAll(const std::filesystem::path& folder, const std::string& inputPath,
+                 std::string& problem) {
+    std::vector<std::string_view> names;
+    for (const ViewerPage& page : ViewerPages()) {
+        names.push_back(page.fileName);
+    }
+    names.push_back(kExportIndexPage);
+    for (std::string_view name : names) {
+        std::filesystem::path path = folder / name;
+        std::error_code error;
+        std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+        if (status.type() == std::filesystem::file_type::not_found) {
+            continue;
+        }
+        if (!inputPath.empty() && file_access::IsSameFile(Utf8(path), inputPath)) {
+            problem = "will not write over the input file '" + inputPath + "'";
+            return false;
+        }
+        if (error || status.type() != std::filesystem::file_type::regular) {
+            problem = "cannot write " + Utf8(path) + ": " +
+                      (error ? error.message()
+                             : file_access::MakeErrorCode(
+                                   status.type() == std::filesystem::file_type::symlink
+                                       ? file_access::TargetRefusal::SymbolicLink
+                                       : file_access::TargetRefusal::NotARegularFile)
+                                   .message());
+            return false;
+        }
     }
     return true;
 }
@@ -44,7 +88,8 @@ std::string IndexPage(std::string_view reportPage, std::uint16_t language) {
 }  // namespace
 
 HtmlExportResult ExportReportHtml(std::u16string reportXml, const std::filesystem::path& folder,
-                                  std::uint16_t language, std::string& problem) {
+                                  std::uint16_t language, std::string& problem,
+                                  const std::string& inputPath) {
     std::unique_ptr<std::u16string> body = TranslateXMLToHTML(reportXml, kBodyStylesheet, language);
     std::unique_ptr<std::u16string> tree = TranslateXMLToHTML(reportXml, kTreeStylesheet, language);
     bool shown = body && tree;
@@ -53,6 +98,9 @@ HtmlExportResult ExportReportHtml(std::u16string reportXml, const std::filesyste
     std::filesystem::create_directories(folder, error);
     if (error) {
         problem = "cannot create " + folder.string() + ": " + error.message();
+        return HtmlExportResult::NotWritten;
+    }
+    if (!MayWriteAll(folder, inputPath, problem)) {
         return HtmlExportResult::NotWritten;
     }
     for (const ViewerPage& page : ViewerPages()) {
@@ -84,7 +132,7 @@ HtmlExportResult ExportReportHtml(std::u16string reportXml, const std::filesyste
             return HtmlExportResult::NotWritten;
         }
     }
-    if (!WriteFile(folder / "index.html", IndexPage(shown ? kIndexPage : kErrorPage, language),
+    if (!WriteFile(folder / kExportIndexPage, IndexPage(shown ? kIndexPage : kErrorPage, language),
                    problem)) {
         return HtmlExportResult::NotWritten;
     }

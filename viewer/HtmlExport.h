@@ -14,6 +14,9 @@ enum class HtmlExportResult {
     NotWritten,        // the folder or a file could not be written; `problem` says which
 };
 
-// `language` 0: the UI language. Files of the same names in `folder` are replaced.
+// `language` 0: the UI language. Regular files of the same names in `folder` are replaced;
+// nothing is written when one of those names is a symbolic link or anything but a regular file,
+// or is the file `inputPath` (by any name).
 HtmlExportResult ExportReportHtml(std::u16string reportXml, const std::filesystem::path& folder,
-                                  std::uint16_t language, std::string& problem);
+                                  std::uint16_t language, std::string& problem,
+                                  const std::string& inputPath = {});

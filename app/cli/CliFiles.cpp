@@ -1,20 +1,14 @@
 #include "app/cli/CliFiles.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "app/cli/CliMessageUi.h"
 #include "base/FileAccess.h"
 #include "base/TextEncoding.h"
 #include "files/ReportFiles.h"
+#include "platform/files/ReplaceFile.h"
 
 namespace {
-
-CliError FileError(const std::string& what, const std::string& path, int error) {
-    return CliError{what + " '" + path + "': " + std::strerror(error)};
-}
 
 // Report texts are held whole in memory, twice while they are decoded.
 constexpr std::uintmax_t kReportTextLimit = std::uintmax_t(1) << 30;
@@ -68,14 +62,17 @@ std::optional<CliError> WriteOutputFile(const std::string& path, const std::stri
     if (IsSameFile(path, inputPath)) {
         return CliError{"will not write over the input file '" + inputPath + "'"};
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        return FileError("cannot write", path, errno);
+    std::error_code error;
+    if (file_access::ReplaceFile(path, bytes, error)) {
+        return std::nullopt;
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        return FileError("cannot write", path, errno);
+    std::string failure = "cannot write '" + path + "': " + error.message();
+    // A target refused for what it is gets that said; a failure of the system gets the
+    // program's message for a save that fails.
+    if (file_access::IsTargetRefusal(error)) {
+        return CliError{failure};
     }
-    return std::nullopt;
+    CliMessageUi messages;
+    ShowFileErrorMessage(nullptr, FileErrorCauseOf(error));
+    return CliError{messages.Unsaid(failure)};
 }

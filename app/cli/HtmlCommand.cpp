@@ -23,7 +23,7 @@ int RunHtmlCommand(const std::string& file, const std::string& folder, std::ostr
     }
     std::string problem;
     std::filesystem::path index = std::filesystem::path(folder) / "index.html";
-    switch (ExportReportHtml(std::move(input.text), folder, 0, problem)) {
+    switch (ExportReportHtml(std::move(input.text), folder, 0, problem, file)) {
         case HtmlExportResult::Shown:
             out << "Report view written: " << index.string() << '\n';
             return kExitOk;

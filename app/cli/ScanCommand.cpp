@@ -14,6 +14,15 @@
 
 int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, std::ostream& out,
                    std::ostream& err) {
+    // Checked before the scan, which takes a while, and by file rather than by name.
+    for (const std::string* target : {&options.output, &options.xmlOutput}) {
+        if (!target->empty() && !options.machineFile.empty() &&
+            IsSameFile(*target, options.machineFile)) {
+            err << "quorvane-cli: will not write over the input file '" << options.machineFile
+                << "'\n";
+            return kExitBadInput;
+        }
+    }
     std::unique_ptr<Machine> machine;
     if (options.machineFile.empty()) {
         machine = OpenLocalMachine();
@@ -46,9 +55,11 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     }
     CliMessageUi messages;
     ReportFiles files(report);
+    // A named file is replaced, as Save As replaces the file the user chose; a default name
+    // never replaces another report saved in the same second.
     std::string path = options.output;
-    bool saved =
-        (!path.empty() || files.BuildDefaultReportPath(path)) && files.WriteReportFile(path);
+    bool saved = path.empty() ? files.BuildDefaultReportPath(path) && files.WriteNewReportFile(path)
+                              : files.WriteReportFile(path);
     if (!saved) {
         if (std::string failure = messages.Unsaid(files.LastFailure()); !failure.empty()) {
             err << "quorvane-cli: " << failure << '\n';

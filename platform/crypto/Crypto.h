@@ -15,6 +15,7 @@ inline constexpr std::uint32_t kOk = 0;
 inline constexpr std::uint32_t kNoKey = 0x8009000D;           // NTE_NO_KEY
 inline constexpr std::uint32_t kExistingKeySet = 0x8009000F;  // NTE_EXISTS
 inline constexpr std::uint32_t kBadKeySet = 0x80090016;       // NTE_BAD_KEYSET
+inline constexpr std::uint32_t kKeySetEntryBad = 0x8009001A;  // NTE_KEYSET_ENTRY_BAD
 inline constexpr std::uint32_t kFailure = 0x80090020;         // NTE_FAIL
 
 // Flags of Acquire.
@@ -43,9 +44,11 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    // Whether the key pair of that kind exists: kOk or kNoKey (or kFailure when unreadable).
+    // Whether the key pair of that kind exists: kOk or kNoKey, or kKeySetEntryBad when what the
+    // container holds for it is damaged or unreadable (kFailure for a kind there is not).
     std::uint32_t GetUserKey(std::uint32_t keySpec) const;
-    // Creates the key pair of that kind, stored in the container.
+    // Creates the key pair of that kind, stored in the container in place of a damaged one. When
+    // another process stores one at the same moment, either pair may be the one kept.
     bool GenerateKeyPair(std::uint32_t keySpec);
 
 private:

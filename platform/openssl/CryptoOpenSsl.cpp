@@ -76,6 +76,28 @@ const char* KeyFileName(std::uint32_t keySpec) {
     return keySpec == kKeyExchange ? "exchange.pem" : "signature.pem";
 }
 
+// kOk for a file that holds a private key, kNoKey for none, kKeySetEntryBad for one that holds
+// no key (cut short by an interrupted first run, say) or cannot be read.
+std::uint32_t ReadKeyFile(const std::string& path, OSSL_LIB_CTX* library) {
+    std::unique_ptr<BIO, BioDeleter> file(BIO_new_file(path.c_str(), "r"));
+    if (!file) {
+        return errno == ENOENT ? kNoKey : kKeySetEntryBad;
+    }
+    KeyPointer key(
+        PEM_read_bio_PrivateKey_ex(file.get(), nullptr, nullptr, nullptr, library, nullptr));
+    return key ? kOk : kKeySetEntryBad;
+}
+
+// After a link found the key file's name taken: a key another process made at the same time is
+// kept (its pair is as good as ours), a file that holds no key is replaced by the new one.
+bool KeepOrReplaceKeyFile(const std::string& temporary, const std::string& path,
+                          OSSL_LIB_CTX* library) {
+    if (errno != EEXIST) {
+        return false;
+    }
+    return ReadKeyFile(path, library) == kOk || rename(temporary.c_str(), path.c_str()) == 0;
+}
+
 }  // namespace
 
 std::string KeyContainerFolder() {
@@ -128,7 +150,8 @@ std::unique_ptr<Context> Context::Acquire(std::u16string_view container, std::ui
             return nullptr;
         }
         if (!MakeFolders(base) || mkdir(folder.c_str(), kPrivateFolderMode) != 0) {
-            error = kFailure;
+            // Another process may have made it since it was looked for.
+            error = errno == EEXIST ? kExistingKeySet : kFailure;
             return nullptr;
         }
     } else if (!exists || !S_ISDIR(info.st_mode)) {
@@ -147,14 +170,7 @@ std::uint32_t Context::GetUserKey(std::uint32_t keySpec) const {
     if (state->folder.empty()) {
         return state->memoryKeys[keySpec] ? kOk : kNoKey;
     }
-    std::string path = state->folder + "/" + KeyFileName(keySpec);
-    std::unique_ptr<BIO, BioDeleter> file(BIO_new_file(path.c_str(), "r"));
-    if (!file) {
-        return errno == ENOENT ? kNoKey : kFailure;
-    }
-    KeyPointer key(PEM_read_bio_PrivateKey_ex(file.get(), nullptr, nullptr, nullptr,
-                                              state->library.get(), nullptr));
-    return key ? kOk : kFailure;
+    return ReadKeyFile(state->folder + "/" + KeyFileName(keySpec), state->library.get());
 }
 
 bool Context::GenerateKeyPair(std::uint32_t keySpec) {
@@ -171,8 +187,7 @@ bool Context::GenerateKeyPair(std::uint32_t keySpec) {
         return true;
     }
     // The private key is readable by its owner only. It is written beside its place and linked
-    // there, which never replaces an existing file and never leaves a
-    // partial key where the container's keys are read.
+    // there, so a partial key is never where the container's keys are read.
     std::string path = state->folder + "/" + KeyFileName(keySpec);
     std::string temporary = path + ".XXXXXX";
     FileDescriptor descriptor(mkostemp(temporary.data(), O_CLOEXEC));
@@ -187,7 +202,8 @@ bool Context::GenerateKeyPair(std::uint32_t keySpec) {
     file.reset();
     written = written && fsync(descriptor.Get()) == 0;
     written = descriptor.Close() && written;
-    written = written && link(temporary.c_str(), path.c_str()) == 0;
+    written = written && (link(temporary.c_str(), path.c_str()) == 0 ||
+                          KeepOrReplaceKeyFile(temporary, path, state->library.get()));
     unlink(temporary.c_str());
     return written;
 }

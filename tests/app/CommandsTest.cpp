@@ -1,6 +1,7 @@
 #include "app/cli/Commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,6 +193,59 @@ TEST_F(CommandsTest, UnwritableOutputIsAnError) {
     EXPECT_EQ(Xml(input, (folder / "no-such-folder" / "out.xml").string(), false), kExitBadInput);
     EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
     EXPECT_EQ(Xml(input, folder.string(), false), kExitBadInput);
+}
+
+// An output is a regular file the user may write, replaced whole, or a name for a new one.
+// Anything else is refused and left as it is; a link keeps pointing at the written file.
+TEST_F(CommandsTest, OutputReplacesOnlyAWritableRegularFile) {
+    std::string input = WriteFile("in.xml", Utf16ToUtf8(kReport));
+    fs::create_directory(folder / "targets");
+    ASSERT_EQ(mkfifo((folder / "targets" / "fifo").c_str(), 0600), 0);
+    // A link to the device, so that a mistake replaces the link and never the device.
+    fs::create_symlink("/dev/null", folder / "targets" / "device");
+    fs::create_directory(folder / "targets" / "folder");
+    WriteFile("targets/read-only", "kept");
+    chmod((folder / "targets" / "read-only").c_str(), 0444);
+    WriteFile("targets/real", "old");
+    fs::create_symlink("real", folder / "targets" / "link");
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder / "targets")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> everything = entries();
+
+    const struct {
+        const char* name;
+        const char* said;  // on standard error, or the program's message when empty
+    } refused[] = {
+        {"fifo", "not a regular file"},
+        {"device", "not a regular file"},
+        {"folder", "not a regular file"},
+        {"read-only", ""},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        messages.texts.clear();
+        EXPECT_EQ(Xml(input, (folder / "targets" / c.name).string(), false), kExitBadInput);
+        if (*c.said) {
+            EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+        } else {
+            ASSERT_EQ(messages.texts.size(), 1u);
+            EXPECT_EQ(messages.texts[0], Message(string_id::kSaveAccessDenied));
+        }
+        EXPECT_EQ(entries(), everything);
+    }
+    EXPECT_TRUE(fs::is_fifo(folder / "targets" / "fifo"));
+    EXPECT_EQ(ReadFile((folder / "targets" / "read-only").string()), "kept");
+
+    EXPECT_EQ(Xml(input, (folder / "targets" / "link").string(), false), kExitOk) << err.str();
+    EXPECT_TRUE(fs::is_symlink(folder / "targets" / "link"));
+    EXPECT_EQ(ReadFile((folder / "targets" / "real").string()), Utf16ToUtf8(kReport));
+    EXPECT_EQ(entries(), everything);
 }
 
 TEST_F(CommandsTest, GetPrintsTheValueOrAnEmptyLine) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,6 +164,60 @@ TEST_F(ScanCommandTest, UnusableSnapshotsAreRefused) {
     EXPECT_NE(err.str().find("computerName"), std::string::npos) << err.str();
     EXPECT_EQ(Scan((folder / "missing.json").string(), report), kExitBadInput);
     EXPECT_FALSE(fs::exists(folder / "scan.qvr"));
+}
+
+// The snapshot a scan reads is never what it writes, whatever name the output gives it.
+TEST_F(ScanCommandTest, NeverWritesOverTheSnapshotItReads) {
+    std::ifstream source(Snapshot("no-wmi.json"), std::ios::binary);
+    std::ostringstream snapshotText;
+    snapshotText << source.rdbuf();
+    ASSERT_FALSE(snapshotText.str().empty());
+    const fs::path snapshot = folder / "S.json";
+    std::ofstream(snapshot, std::ios::binary) << snapshotText.str();
+    fs::create_symlink(snapshot, folder / "link.json");
+    fs::create_hard_link(snapshot, folder / "hard.json");
+    const struct {
+        const char* name;
+        std::string output;
+        std::string xml;
+    } cases[] = {
+        {"output by its own name", snapshot.string(), ""},
+        {"output through a link", (folder / "link.json").string(), ""},
+        {"output by a hard link", (folder / "hard.json").string(), ""},
+        {"xml by its own name", (folder / "r.qvr").string(), snapshot.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanOptions options{snapshot.string(), c.output, c.xml, false};
+        err.str("");
+        std::atomic<bool> cancel{false};
+        EXPECT_EQ(RunScanCommand(options, cancel, out, err), kExitBadInput);
+        EXPECT_NE(err.str().find("will not write over the input"), std::string::npos) << err.str();
+        std::ifstream kept(snapshot, std::ios::binary);
+        std::ostringstream keptText;
+        keptText << kept.rdbuf();
+        EXPECT_EQ(keptText.str(), snapshotText.str());
+        EXPECT_FALSE(fs::exists(folder / "r.qvr"));
+    }
+}
+
+// Scans in the same second keep a report each: the default name is taken once, then -2, -3.
+TEST_F(ScanCommandTest, ScansUnderOneDefaultNameKeepAReportEach) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        ScanOptions options{Snapshot("no-wmi.json"), "", "", false};
+        out.str("");
+        std::atomic<bool> cancel{false};
+        ASSERT_EQ(RunScanCommand(options, cancel, out, err), kExitOk) << err.str();
+        std::string path = out.str().substr(0, out.str().size() - 1);
+        paths.push_back(path);
+    }
+    // The second of the three default names may differ; the saved files are three in any case.
+    std::set<std::string> distinct(paths.begin(), paths.end());
+    EXPECT_EQ(distinct.size(), 3u);
+    for (const std::string& path : paths) {
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    }
 }
 
 }  // namespace

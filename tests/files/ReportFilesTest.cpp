@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/TextEncoding.h"
 #include "localisation/ReportTime.h"
@@ -92,6 +94,85 @@ TEST_F(ReportFilesTest, SaveIntoAMissingFolderFailsWithoutAMessage) {
     EXPECT_FALSE(fs::exists(root_ / "missing"));
     EXPECT_FALSE(files.LastFailure().empty());
     ExpectNoMessage();
+}
+
+// Reports saved under a default name in the same second each keep a file of their own.
+TEST_F(ReportFilesTest, ADefaultNameThatIsTakenGivesTheNextFreeOne) {
+    const fs::path folder = root_ / "reports";
+    fs::create_directories(folder);
+    const std::string stem = "QVR_HOST_2026-12-13-04-10-08";
+    const struct {
+        const char* name;
+        std::set<std::string> taken;  // by earlier reports, which hold their own names
+        const char* expected;
+    } cases[] = {
+        {"name free", {}, "QVR_HOST_2026-12-13-04-10-08.qvr"},
+        {"name taken", {".qvr"}, "QVR_HOST_2026-12-13-04-10-08-2.qvr"},
+        {"two taken", {".qvr", "-2.qvr"}, "QVR_HOST_2026-12-13-04-10-08-3.qvr"},
+        {"a gap is used", {".qvr", "-3.qvr"}, "QVR_HOST_2026-12-13-04-10-08-2.qvr"},
+        {"taken by a folder", {"/"}, "QVR_HOST_2026-12-13-04-10-08-2.qvr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::set<std::string> expectedEntries = {c.expected};
+        for (const std::string& suffix : c.taken) {
+            if (suffix == "/") {
+                fs::create_directory(folder / (stem + ".qvr"));
+                expectedEntries.insert(stem + ".qvr");
+                continue;
+            }
+            WriteBytes(folder / (stem + suffix), "earlier report " + suffix);
+            expectedEntries.insert(stem + suffix);
+        }
+        report_ = ReportText();
+        ReportFiles files(report_, kOwner);
+        std::string path = (folder / (stem + ".qvr")).string();
+        ASSERT_TRUE(files.WriteNewReportFile(path)) << files.LastFailure();
+        EXPECT_EQ(path, (folder / c.expected).string());
+        EXPECT_EQ(Transformed(ReadBytes(path)), Utf16LE(report_));
+        for (const std::string& suffix : c.taken) {
+            if (suffix != "/") {
+                EXPECT_EQ(ReadBytes(folder / (stem + suffix)), "earlier report " + suffix);
+            }
+        }
+        EXPECT_EQ(Entries(folder), expectedEntries);
+        ExpectNoMessage();
+    }
+}
+
+TEST_F(ReportFilesTest, SavesRacingForOneDefaultNameEachGetAFileOfTheirOwn) {
+    const fs::path folder = root_ / "reports";
+    fs::create_directories(folder);
+    const std::string first = (folder / "QVR_HOST_2026-12-13-04-10-08.qvr").string();
+    constexpr int kSaves = 6;
+    std::vector<std::u16string> reports;
+    for (int i = 0; i < kSaves; ++i) {
+        reports.push_back(ReportText(u"2", std::nullopt, Ascii("save " + std::to_string(i))));
+    }
+    std::vector<std::string> paths(kSaves);
+    std::vector<std::thread> saves;
+    for (int i = 0; i < kSaves; ++i) {
+        saves.emplace_back([&, i] {
+            ReportFiles files(reports[i], kOwner);
+            std::string path = first;
+            if (files.WriteNewReportFile(path)) {
+                paths[i] = path;
+            }
+        });
+    }
+    for (std::thread& save : saves) {
+        save.join();
+    }
+    std::set<std::string> distinct(paths.begin(), paths.end());
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kSaves));
+    EXPECT_EQ(distinct.count(""), 0u);
+    for (int i = 0; i < kSaves; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Transformed(ReadBytes(paths[i])), Utf16LE(reports[i]));
+    }
+    EXPECT_EQ(Entries(folder).size(), static_cast<std::size_t>(kSaves));
 }
 
 // --- Opening ------------------------------------------------------------------------------

@@ -76,4 +76,61 @@ TEST_F(HtmlExportTest, AFolderThatCannotBeMadeIsSaid) {
     EXPECT_NE(problem.find("inside"), std::string::npos) << problem;
 }
 
+// The folder is the exported view's alone: its input, a link found there (to the input or to
+// anything else) or anything that is not a regular file stops the export before any file is
+// written, and is left as it is.
+enum class InTheWay { Input, LinkToInput, LinkElsewhere, Folder };
+
+TEST_F(HtmlExportTest, NeverWritesOverItsInputNorThroughALinkInTheFolder) {
+    const fs::path outside = folder.parent_path() / "outside.txt";
+    const struct {
+        const char* name;
+        const char* page;  // one of the files the export writes
+        InTheWay kind;
+        const char* said;
+    } cases[] = {
+        {"the input as a page", "Contents.htm", InTheWay::Input, "will not write over the input"},
+        {"the input as the first page", "index.html", InTheWay::Input,
+         "will not write over the input"},
+        {"a link to the input", "xmlTree.htm", InTheWay::LinkToInput,
+         "will not write over the input"},
+        {"a link elsewhere", "index.html", InTheWay::LinkElsewhere, "symbolic link"},
+        {"a folder", "Contents.htm", InTheWay::Folder, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.parent_path());
+        fs::create_directories(folder);
+        std::ofstream(outside) << "outside";
+        fs::path input = folder.parent_path() / "report.xml";
+        const fs::path page = folder / c.page;
+        switch (c.kind) {
+            case InTheWay::Input:
+                input = page;
+                break;
+            case InTheWay::LinkToInput:
+                fs::create_symlink(input, page);
+                break;
+            case InTheWay::LinkElsewhere:
+                fs::create_symlink(outside, page);
+                break;
+            case InTheWay::Folder:
+                fs::create_directory(page);
+                break;
+        }
+        std::ofstream(input) << "the input";
+        std::string problem;
+        EXPECT_EQ(ExportReportHtml(kReport, folder, 0, problem, input.string()),
+                  HtmlExportResult::NotWritten);
+        EXPECT_NE(problem.find(c.said), std::string::npos) << problem;
+        EXPECT_EQ(ReadFile(input), "the input");
+        EXPECT_EQ(ReadFile(outside), "outside");
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) {
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1u) << "nothing written";
+    }
+}
+
 }  // namespace

@@ -90,7 +90,7 @@ std::uint32_t Context::GetUserKey(std::uint32_t keySpec) const {
     if (CryptGetUserKey(state->provider.value, keySpec, &key.value)) {
         return kOk;
     }
-    return GetLastError() == static_cast<DWORD>(NTE_NO_KEY) ? kNoKey : kFailure;
+    return GetLastError() == static_cast<DWORD>(NTE_NO_KEY) ? kNoKey : kKeySetEntryBad;
 }
 
 bool Context::GenerateKeyPair(std::uint32_t keySpec) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/files/EncryptionTest.h"
@@ -37,18 +39,90 @@ private:
     mode_t savedMask_ = 022;
 };
 
-TEST_F(KeyContainerFolderTest, UnreadableKeyPairMakesTheObjectRefuseToWork) {
-    fs::create_directories(ContainerFolder());
-    std::ofstream(ContainerFolder() / "signature.pem") << "not a key\n";
+void ExpectKnownAnswer(CEncryptDecrypt& crypt) {
+    std::vector<unsigned char> declaration = Utf16LE(u"<?xml");
+    ASSERT_TRUE(crypt.EncryptBuffer(declaration.data(), 10, PasswordData(), 19));
+    EXPECT_EQ(Hex(declaration), "2d2414a697cea3df0da2");
+    ASSERT_TRUE(crypt.DecryptBuffer(declaration.data(), 10, PasswordData(), 19));
+    EXPECT_EQ(declaration, Utf16LE(u"<?xml"));
+}
 
-    CEncryptDecrypt crypt(u"Zembu");
-    EXPECT_FALSE(crypt.IsReady());
-    std::vector<unsigned char> data(8, 0x5A);
-    EXPECT_FALSE(crypt.EncryptBuffer(data.data(), 8, PasswordData(), 19));
-    EXPECT_FALSE(crypt.DecryptBuffer(data.data(), 8, PasswordData(), 19));
-    EXPECT_EQ(data, std::vector<unsigned char>(8, 0x5A));
-    // The damaged file is left for the user to look at, not replaced.
-    EXPECT_EQ(FileText(ContainerFolder() / "signature.pem"), "not a key\n");
+// What an interrupted first run or a damaged disk leaves never stops a save or an open: a key
+// file that holds no key is replaced, one that cannot be replaced is done without.
+TEST_F(KeyContainerFolderTest, DamagedKeyFileNeverKeepsTheObjectFromWorking) {
+    {
+        CEncryptDecrypt first(u"Zembu");
+        ASSERT_TRUE(first.IsReady());
+    }
+    const fs::path signature = ContainerFolder() / "signature.pem";
+    const std::string goodKey = FileText(signature);
+    ASSERT_GT(goodKey.size(), 100u);
+    const struct {
+        const char* name;
+        std::string content;  // of signature.pem; empty with `folder`
+        bool folder;          // a folder in the key file's place
+        bool replaced;        // else left as it is
+    } cases[] = {
+        {"cut short", goodKey.substr(0, goodKey.size() / 2), false, true},
+        {"empty", "", false, true},
+        {"not a key", "not a key\n", false, true},
+        {"a folder in its place", "", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(signature);
+        if (c.folder) {
+            fs::create_directory(signature);
+        } else {
+            std::ofstream(signature, std::ios::binary) << c.content;
+        }
+
+        CEncryptDecrypt crypt(u"Zembu");
+        EXPECT_TRUE(crypt.IsReady());
+        ExpectKnownAnswer(crypt);
+        if (c.replaced) {
+            EXPECT_NE(FileText(signature).find("PRIVATE KEY"), std::string::npos);
+            EXPECT_EQ(ModeOf(signature), 0600u);
+        } else {
+            EXPECT_TRUE(fs::is_directory(signature));
+        }
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const fs::directory_entry& entry :
+             fs::directory_iterator(ContainerFolder())) {
+            ++entries;
+        }
+        EXPECT_EQ(entries, 2u) << "no temporary key left behind";
+    }
+}
+
+// Two first runs at once, on an empty key folder: each gets a working object, one set of keys
+// is kept and nothing else is left. Some runs start while others are still making their keys.
+TEST_F(KeyContainerFolderTest, FirstRunsAtTheSameTimeAllWork) {
+    constexpr int kRuns = 4;
+    constexpr int kObjectsPerRun = 3;
+    std::vector<int> ready(kRuns * kObjectsPerRun, -1);
+    std::vector<std::thread> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        runs.emplace_back([&ready, run] {
+            for (int i = 0; i < kObjectsPerRun; ++i) {
+                CEncryptDecrypt crypt(u"Zembu");
+                std::vector<unsigned char> data = Utf16LE(u"<?xml");
+                ready[run * kObjectsPerRun + i] =
+                    crypt.IsReady() && crypt.EncryptBuffer(data.data(), 10, PasswordData(), 19) &&
+                    Hex(data) == "2d2414a697cea3df0da2";
+            }
+        });
+    }
+    for (std::thread& run : runs) {
+        run.join();
+    }
+    EXPECT_EQ(std::count(ready.begin(), ready.end(), 1), kRuns * kObjectsPerRun);
+    std::size_t entries = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ContainerFolder())) {
+        EXPECT_NE(FileText(entry.path()).find("PRIVATE KEY"), std::string::npos) << entry.path();
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u);
 }
 
 TEST_F(KeyContainerFolderTest, CreatesAPrivateContainerAndReusesIt) {

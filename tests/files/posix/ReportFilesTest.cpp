@@ -87,40 +87,87 @@ TEST_F(ReportFilesTest, SavesUnderTheLongestNameTheFolderAllows) {
 }
 
 TEST_F(ReportFilesTest, SaveThatCannotEncryptWritesNothing) {
-    const struct {
-        const char* name;
-        const char* settings;
-        bool damagedKeyContainer;
-    } cases[] = {
-        // An empty value in the first settings file hides the installed one.
-        {"password setting empty", "ReportPassword =\n", false},
-        {"key container unusable", kPasswordSetting, true},
-    };
-    const fs::path container = root_ / "data" / "quorvane" / "keys" / "Zembu";
     const fs::path folder = root_ / "kept";
     fs::create_directories(folder);
     const fs::path existing = folder / "existing.qvr";
     const fs::path fresh = folder / "fresh.qvr";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        WriteSettings(c.settings);
-        if (c.damagedKeyContainer) {
-            fs::create_directories(container);
-            WriteBytes(container / "signature.pem", "not a key");
-        }
-        WriteBytes(existing, "previous report");
-        report_ = ReportText();
-        ReportFiles files(report_, kOwner);
+    // An empty value in the first settings file hides the installed one.
+    WriteSettings("ReportPassword =\n");
+    WriteBytes(existing, "previous report");
+    report_ = ReportText();
+    ReportFiles files(report_, kOwner);
 
-        EXPECT_FALSE(files.WriteReportFile(existing.string()));
-        EXPECT_FALSE(files.WriteReportFile(fresh.string()));
-        EXPECT_FALSE(files.LastFailure().empty());
-        EXPECT_EQ(ReadBytes(existing), "previous report");
-        EXPECT_EQ(Entries(folder), std::set<std::string>{"existing.qvr"});
-        ExpectNoMessage();
-        fs::remove_all(container);
-        messages_.shown.clear();
+    EXPECT_FALSE(files.WriteReportFile(existing.string()));
+    EXPECT_FALSE(files.WriteReportFile(fresh.string()));
+    EXPECT_FALSE(files.LastFailure().empty());
+    EXPECT_EQ(ReadBytes(existing), "previous report");
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"existing.qvr"});
+    ExpectNoMessage();
+}
+
+// A key file cut short by an interrupted first run, or damaged otherwise, takes no part in the
+// encryption and stops neither a save nor an open.
+TEST_F(ReportFilesTest, ADamagedKeyFileStopsNeitherASaveNorAnOpen) {
+    const fs::path container = root_ / "data" / "quorvane" / "keys" / "Zembu";
+    report_ = ReportText();
+    const std::u16string saved = report_;
+    {
+        ReportFiles files(report_, kOwner);
+        ASSERT_TRUE(files.WriteReportFile((root_ / "before.qvr").string()));
     }
+    const std::string key = ReadBytes(container / "exchange.pem");
+    ASSERT_FALSE(key.empty());
+    for (const char* keyFile : {"signature.pem", "exchange.pem"}) {
+        SCOPED_TRACE(keyFile);
+        WriteBytes(container / keyFile, key.substr(0, key.size() / 3));
+
+        std::u16string opened;
+        ReportFiles opening(opened, kOwner);
+        EXPECT_TRUE(opening.ReadReportFile((root_ / "before.qvr").string()))
+            << opening.LastFailure();
+        EXPECT_EQ(ValueAt(opened, u"_/Report/Contact_Name/Value"), u"Ann");
+
+        report_ = saved;
+        ReportFiles saving(report_, kOwner);
+        EXPECT_TRUE(saving.WriteReportFile((root_ / "after.qvr").string())) << saving.LastFailure();
+        EXPECT_EQ(Transformed(ReadBytes(root_ / "after.qvr")), Utf16LE(saved));
+        ExpectNoMessage();
+    }
+}
+
+// Save As replaces a regular file only: a read-only one, a folder, a device or a pipe is left as
+// it is, with the message of a save that is refused; a link keeps pointing at the saved report.
+TEST_F(ReportFilesTest, SaveAsReplacesOnlyAWritableRegularFile) {
+    const fs::path folder = root_ / "targets";
+    fs::create_directories(folder / "folder.qvr");
+    ASSERT_EQ(mkfifo((folder / "fifo.qvr").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", folder / "device.qvr");
+    WriteBytes(folder / "read-only.qvr", "kept");
+    chmod((folder / "read-only.qvr").c_str(), 0444);
+    WriteBytes(folder / "real.qvr", "old");
+    fs::create_symlink("real.qvr", folder / "link.qvr");
+    const std::set<std::string> everything = {"folder.qvr",    "fifo.qvr", "device.qvr",
+                                              "read-only.qvr", "real.qvr", "link.qvr"};
+    report_ = ReportText();
+    for (const char* name : {"folder.qvr", "fifo.qvr", "device.qvr", "read-only.qvr"}) {
+        SCOPED_TRACE(name);
+        messages_.shown.clear();
+        ReportFiles files(report_, kOwner);
+        EXPECT_FALSE(files.WriteReportFile((folder / name).string()));
+        ExpectOnlyMessage(kAccessDenied);
+        EXPECT_EQ(Entries(folder), everything);
+    }
+    EXPECT_EQ(ReadBytes(folder / "read-only.qvr"), "kept");
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo.qvr"));
+    EXPECT_TRUE(fs::is_symlink(folder / "device.qvr"));
+
+    messages_.shown.clear();
+    ReportFiles files(report_, kOwner);
+    ASSERT_TRUE(files.WriteReportFile((folder / "link.qvr").string())) << files.LastFailure();
+    EXPECT_TRUE(fs::is_symlink(folder / "link.qvr"));
+    EXPECT_EQ(Transformed(ReadBytes(folder / "real.qvr")), Utf16LE(report_));
+    EXPECT_EQ(Entries(folder), everything);
+    ExpectNoMessage();
 }
 
 TEST_F(ReportFilesTest, FileErrorsShowTheMessageOfTheirCause) {

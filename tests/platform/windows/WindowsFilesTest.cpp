@@ -73,6 +73,49 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
     EXPECT_EQ(EntriesIn(folder.Path()), 1u);
 }
 
+TEST_F(ReplaceFileTest, AReadOnlyFileOrAFolderIsRefusedAndLeftAsItIs) {
+    const fs::path readOnly = folder.Path() / "read-only.qvr";
+    std::ofstream(readOnly) << "kept";
+    ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    fs::create_directory(folder.Path() / "folder.qvr");
+    const struct {
+        fs::path target;
+        bool refusedForWhatItIs;  // else access denied, as the system says it
+    } cases[] = {
+        {readOnly, false},
+        {folder.Path() / "folder.qvr", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf8(c.target));
+        std::error_code error;
+        EXPECT_FALSE(file_access::ReplaceFile(Utf8(c.target), "new", error));
+        EXPECT_EQ(file_access::IsTargetRefusal(error), c.refusedForWhatItIs) << error.message();
+        EXPECT_EQ(FileErrorCauseOf(error), FileErrorCause::AccessDenied) << error.message();
+        EXPECT_EQ(EntriesIn(folder.Path()), 2u);
+    }
+    EXPECT_EQ(FileText(readOnly), "kept");
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(ReplaceFileTest, ANewFileNeverTakesATakenName) {
+    const fs::path taken = folder.Path() / "taken.qvr";
+    std::ofstream(taken) << "first";
+    fs::create_directory(folder.Path() / "folder.qvr");
+    for (const fs::path& target : {taken, folder.Path() / "folder.qvr"}) {
+        SCOPED_TRACE(Utf8(target));
+        std::error_code error;
+        EXPECT_FALSE(file_access::CreateNewFile(Utf8(target), "second", error));
+        EXPECT_EQ(error, std::errc::file_exists) << error.message();
+    }
+    EXPECT_EQ(FileText(taken), "first");
+
+    std::error_code error;
+    const fs::path fresh = folder.Path() / "fresh.qvr";
+    ASSERT_TRUE(file_access::CreateNewFile(Utf8(fresh), "bytes", error)) << error.message();
+    EXPECT_EQ(FileText(fresh), "bytes");
+    EXPECT_EQ(EntriesIn(folder.Path()), 3u);
+}
+
 TEST(FileErrorCause, FollowsTheSystemsCodesAndTheGenericOnes) {
     const struct {
         std::error_code error;
@@ -94,6 +137,8 @@ TEST(FileErrorCause, FollowsTheSystemsCodesAndTheGenericOnes) {
         {std::make_error_code(std::errc::file_too_large), FileErrorCause::DiskFull},
         {std::make_error_code(std::errc::io_error), FileErrorCause::HardIo},
         {std::make_error_code(std::errc::invalid_argument), FileErrorCause::Generic},
+        {file_access::MakeErrorCode(file_access::TargetRefusal::NotARegularFile),
+         FileErrorCause::AccessDenied},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error.category().name() + std::string(" ") +
