@@ -179,6 +179,15 @@ bool ReadBounds(const Json& list, const JsonPath& path, std::vector<SafeArray::B
                                   std::numeric_limits<std::int32_t>::max(), lowerBound, error)) {
             return false;
         }
+        // The upper bound, lowerBound + count - 1, is a signed 32-bit number too; beyond it
+        // the array's last index cannot be told.
+        std::int64_t upperBound = lowerBound + static_cast<std::int64_t>(elementCount) - 1;
+        if (upperBound > std::numeric_limits<std::int32_t>::max() ||
+            upperBound < std::numeric_limits<std::int32_t>::min()) {
+            return Fail(error, boundPath,
+                        "lowerBound + count - 1 is " + std::to_string(upperBound) +
+                            ", outside the 32-bit range of an index");
+        }
         bounds.push_back(
             {static_cast<std::uint32_t>(elementCount), static_cast<std::int32_t>(lowerBound)});
     }

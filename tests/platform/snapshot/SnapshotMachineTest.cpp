@@ -1118,6 +1118,16 @@ TEST(SnapshotErrors, MalformedTextNamesTheJsonPath) {
         {process + R"({"properties": [{"name": "P", "type": "uint32[]", "value": )"
                    R"({"bounds": [{"lowerBound": 1}], "elements": []}}]}]}}}})",
          "wmi.classes.Win32_Process.instances[0].properties[0].value.bounds[0].count: missing"},
+        {process + R"({"properties": [{"name": "M", "type": "uint16[]", "value": )"
+                   R"({"bounds": [{"count": 3, "lowerBound": 2147483647}], )"
+                   R"("elements": [1, 2, 3]}}]}]}}}})",
+         "wmi.classes.Win32_Process.instances[0].properties[0].value.bounds[0]: lowerBound + "
+         "count - 1 is 2147483649, outside the 32-bit range of an index"},
+        {process + R"({"properties": [{"name": "M", "type": "uint16[]", "value": )"
+                   R"({"bounds": [{"count": 0, "lowerBound": -2147483648}], )"
+                   R"("elements": []}}]}]}}}})",
+         "wmi.classes.Win32_Process.instances[0].properties[0].value.bounds[0]: lowerBound + "
+         "count - 1 is -2147483649"},
         {process + R"({"getFails": ["Name", 3]}]}}}})",
          "wmi.classes.Win32_Process.instances[0].getFails[1]: expected a string"},
         {process + R"({"beginEnumeration": "WBEM_E_NOPE"}]}}}})",
