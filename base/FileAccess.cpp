@@ -32,8 +32,7 @@ bool IsSameFile(const std::string& first, const std::string& second) {
     return std::filesystem::equivalent(ToPath(first), ToPath(second), error) && !error;
 }
 
-std::optional<std::string> ReadFileBounded(const std::string& path, std::uintmax_t limit,
-                                           std::error_code& error) {
+std::optional<std::uintmax_t> RegularFileSize(const std::string& path, std::error_code& error) {
     error.clear();
     PathKind kind = KindOf(path, error);
     if (error) {
@@ -46,6 +45,23 @@ std::optional<std::string> ReadFileBounded(const std::string& path, std::uintmax
                                                             : std::errc::invalid_argument);
         return std::nullopt;
     }
+    std::uintmax_t size = std::filesystem::file_size(ToPath(path), error);
+    if (error) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+std::optional<std::string> ReadFileBounded(const std::string& path, std::uintmax_t limit,
+                                           std::error_code& error) {
+    std::optional<std::uintmax_t> size = RegularFileSize(path, error);
+    if (!size) {
+        return std::nullopt;
+    }
+    if (*size > limit) {
+        error = std::make_error_code(std::errc::file_too_large);
+        return std::nullopt;
+    }
     std::ifstream file(ToPath(path), std::ios::binary);
     if (!file) {
         error = std::make_error_code(std::errc::permission_denied);
@@ -53,6 +69,7 @@ std::optional<std::string> ReadFileBounded(const std::string& path, std::uintmax
     }
     // Read up to one byte past the limit, so a file that grew after the check is still caught.
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(*size));
     char buffer[65536];
     while (file) {
         file.read(buffer, sizeof buffer);
@@ -71,6 +88,24 @@ std::optional<std::string> ReadFileBounded(const std::string& path, std::uintmax
         return std::nullopt;
     }
     return bytes;
+}
+
+std::string ReadFailureText(const std::error_code& error, std::uintmax_t limit) {
+    if (error == std::errc::invalid_argument) {
+        return "it is not a regular file";
+    }
+    if (error == std::errc::is_a_directory) {
+        return "it is a folder";
+    }
+    if (error == std::errc::file_too_large) {
+        constexpr std::uintmax_t kMebibyte = std::uintmax_t(1) << 20;
+        constexpr std::uintmax_t kGibibyte = kMebibyte << 10;
+        std::string size = limit % kGibibyte == 0   ? std::to_string(limit / kGibibyte) + " GiB"
+                           : limit % kMebibyte == 0 ? std::to_string(limit / kMebibyte) + " MiB"
+                                                    : std::to_string(limit) + " bytes";
+        return "it is larger than " + size;
+    }
+    return error.message();
 }
 
 bool MakeFolder(const std::string& path, std::error_code& error) {

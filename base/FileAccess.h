@@ -21,11 +21,21 @@ PathKind KindOf(const std::string& path, std::error_code& error);
 // Whether the two paths name the same existing file.
 bool IsSameFile(const std::string& first, const std::string& second);
 
+// The size of a regular file. Nothing, with `error` set as ReadFileBounded sets it, for what is
+// not one.
+std::optional<std::uintmax_t> RegularFileSize(const std::string& path, std::error_code& error);
+
 // The whole of a regular file of at most `limit` bytes. Nothing, with `error` set, for a file
 // that cannot be read, one that is not a regular file (is_a_directory, invalid_argument) or
-// one larger than `limit` (file_too_large).
+// one larger than `limit` (file_too_large). The kind is told before the file is opened, so a
+// pipe or a device is never waited on or read without end.
 std::optional<std::string> ReadFileBounded(const std::string& path, std::uintmax_t limit,
                                            std::error_code& error);
+
+// Words for a failure of ReadFileBounded with that limit, for a message after the file's name:
+// "it is not a regular file", "it is a folder", "it is larger than 1 GiB", or the system's own
+// text.
+std::string ReadFailureText(const std::error_code& error, std::uintmax_t limit);
 
 // Makes the folder (its parent must exist); true when it is there afterwards, whoever made it.
 bool MakeFolder(const std::string& path, std::error_code& error);

@@ -160,8 +160,16 @@ std::optional<DecodedText> DecodeText(std::string_view bytes) {
     if (startsWith("\xFE\xFF")) {
         return DecodeUtf16Text(bytes, true);
     }
-    if (startsWith("\xFF\xFE") || bytes.find('\0') != std::string_view::npos) {
+    if (startsWith("\xFF\xFE")) {
         return DecodeUtf16Text(bytes, false);
+    }
+    if (bytes.find('\0') != std::string_view::npos) {
+        // Without a mark, UTF-16LE shows in its first character: the texts read here begin
+        // with markup or a blank, an ASCII character whose high byte is NUL. UTF-16BE without
+        // a mark, and UTF-8 holding a NUL, begin otherwise and are not taken for it.
+        bool beginsWithAscii = bytes.size() >= 2 && bytes[0] != '\0' &&
+                               static_cast<unsigned char>(bytes[0]) < 0x80 && bytes[1] == '\0';
+        return beginsWithAscii ? DecodeUtf16Text(bytes, false) : std::nullopt;
     }
     if (std::optional<std::u16string> text = Utf8ToUtf16(bytes)) {
         return DecodedText{TextEncoding::Utf8, std::move(*text)};

@@ -26,6 +26,8 @@ struct DecodedText {
 
 // Reads text that is UTF-16 (with a byte-order mark, or little-endian without one) or UTF-8
 // (with or without a mark). Text without a mark is taken as UTF-16LE when it holds NUL bytes,
-// as report text always does and UTF-8 text never does. A byte-order mark stays in the text as
-// U+FEFF, which report text begins with anyway. Nothing when the bytes are neither.
+// as report text always does, and begins with an ASCII character in that form (markup or a
+// blank, as report text and snapshots begin); otherwise NUL bytes are not text: neither
+// UTF-16BE without its mark nor UTF-8 holding a NUL is read. A byte-order mark stays in the
+// text as U+FEFF, which report text begins with anyway. Nothing when the bytes are neither.
 std::optional<DecodedText> DecodeText(std::string_view bytes);

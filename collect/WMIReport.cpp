@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/TextCompare.h"
 #include "base/TextEncoding.h"
 #include "collect/ReportVocabulary.h"
 #include "platform/devices/Devices.h"
@@ -153,31 +152,22 @@ bool WMIReport::SplitMultiValue(std::u16string_view text, std::vector<std::u16st
 }
 
 std::u16string WMIReport::GetMonitorPowerStatus(std::u16string_view pnpDeviceId) {
-    std::vector<MonitorDevice> monitors;
-    if (!devices.ListMonitors(monitors)) {
+    std::optional<MonitorDevice> monitor = devices.FindDescribedMonitor(pnpDeviceId);
+    if (!monitor || !monitor->mostRecentPowerState) {
         return u"4";
     }
-    for (const MonitorDevice& monitor : monitors) {
-        if (!monitor.description || !EqualsIgnoringAsciiCase(monitor.instanceId, pnpDeviceId)) {
-            continue;
-        }
-        if (!monitor.mostRecentPowerState) {
-            return u"4";
-        }
-        switch (*monitor.mostRecentPowerState) {
-            case 1:
-                return u"3";  // D0
-            case 2:
-                return u"14";  // D1
-            case 3:
-                return u"15";  // D2
-            case 4:
-                return u"7";  // D3
-            default:
-                return u"2";
-        }
+    switch (*monitor->mostRecentPowerState) {
+        case 1:
+            return u"3";  // D0
+        case 2:
+            return u"14";  // D1
+        case 3:
+            return u"15";  // D2
+        case 4:
+            return u"7";  // D3
+        default:
+            return u"2";
     }
-    return u"4";
 }
 
 void WMIReport::WriteArray(std::u16string_view propertyName, const SafeArray& array,

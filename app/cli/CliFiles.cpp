@@ -10,8 +10,14 @@
 
 namespace {
 
-// Report texts are held whole in memory, twice while they are decoded.
-constexpr std::uintmax_t kReportTextLimit = std::uintmax_t(1) << 30;
+// Inputs are held whole in memory, twice while they are decoded: a larger file, a device or a
+// pipe is refused before it is read.
+constexpr std::uintmax_t kInputFileLimit = std::uintmax_t(1) << 30;
+
+CliError ReadError(const std::string& path, const std::error_code& error) {
+    return CliError{"cannot read '" + path +
+                    "': " + file_access::ReadFailureText(error, kInputFileLimit)};
+}
 
 }  // namespace
 
@@ -31,8 +37,18 @@ bool IsReportFilePath(const std::string& path) {
 }
 
 ReadResult ReadAnyReport(const std::string& path) {
-    if (!IsReportFilePath(path)) {
-        return ReadReportTextFile(path);
+    return IsReportFilePath(path) ? ReadEncryptedReport(path) : ReadReportTextFile(path);
+}
+
+ReadResult ReadEncryptedReport(const std::string& path) {
+    // The report file's own limit is that of its format; the command's is lower.
+    std::error_code error;
+    std::optional<std::uintmax_t> size = file_access::RegularFileSize(path, error);
+    if (!size || *size > kInputFileLimit) {
+        if (size) {
+            error = std::make_error_code(std::errc::file_too_large);
+        }
+        return {{}, ReadError(path, error)};
     }
     ReadResult result;
     ReportFiles files(result.text);
@@ -46,13 +62,13 @@ ReadResult ReadAnyReport(const std::string& path) {
 
 ReadResult ReadReportTextFile(const std::string& path) {
     std::error_code error;
-    std::optional<std::string> bytes = file_access::ReadFileBounded(path, kReportTextLimit, error);
+    std::optional<std::string> bytes = file_access::ReadFileBounded(path, kInputFileLimit, error);
     if (!bytes) {
-        return {{}, CliError{"cannot read '" + path + "': " + error.message()}};
+        return {{}, ReadError(path, error)};
     }
     std::optional<DecodedText> decoded = DecodeText(*bytes);
     if (!decoded) {
-        return {{}, CliError{"cannot read '" + path + "': it is neither UTF-8 nor UTF-16 text"}};
+        return {{}, CliError{"cannot read '" + path + "': not text (neither UTF-8 nor UTF-16)"}};
     }
     return {std::move(decoded->text), std::nullopt};
 }

@@ -14,11 +14,16 @@ struct ReadResult {
     std::optional<CliError> error;
 };
 
+// Every input is a regular file of at most 1 GiB; anything else is refused before it is read.
+
 // The text of a report text file (UTF-16 or UTF-8 on disk, detected).
 ReadResult ReadReportTextFile(const std::string& path);
 
-// A report from a .qvr file (opened and checked as the program opens reports) or from a report
-// text file otherwise. A failed open has already shown its message when `error` is empty.
+// A report from a .qvr file, opened and checked as the program opens reports. A failed open has
+// already shown its message when `error` is empty.
+ReadResult ReadEncryptedReport(const std::string& path);
+
+// A report from a .qvr file (ReadEncryptedReport) or from a report text file otherwise.
 ReadResult ReadAnyReport(const std::string& path);
 
 bool IsReportFilePath(const std::string& path);

@@ -74,13 +74,11 @@ int RunGetCommand(const std::string& file, const std::string& path, std::ostream
 }
 
 int RunDecryptCommand(const TextOutputOptions& options, std::ostream& out, std::ostream& err) {
-    std::u16string report;
-    ReportFiles files(report);
-    CliMessageUi messages;
-    if (!files.ReadReportFile(options.file)) {
-        return Fail(err, CliError{messages.Unsaid(files.LastFailure())});
+    ReadResult input = ReadEncryptedReport(options.file);
+    if (input.error) {
+        return Fail(err, *input.error);
     }
-    return Emit(options, EncodeText(report, options.utf16), out, err);
+    return Emit(options, EncodeText(input.text, options.utf16), out, err);
 }
 
 int RunEncryptCommand(const std::string& file, const std::string& output, std::ostream& err) {

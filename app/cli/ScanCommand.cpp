@@ -28,9 +28,16 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
         machine = OpenLocalMachine();
     } else {
         std::string error;
-        machine = OpenSnapshotMachine(options.machineFile, error);
+        // Ctrl-C reaches the reading of a large snapshot as it reaches the scan's steps.
+        machine =
+            OpenSnapshotMachine(options.machineFile, error, [&cancel] { return cancel.load(); });
+        if (!machine && cancel) {
+            err << "quorvane-cli: scan cancelled; nothing was saved\n";
+            return kExitCancelled;
+        }
         if (!machine) {
-            err << "quorvane-cli: " << options.machineFile << ": " << error << '\n';
+            // The error names the file already.
+            err << "quorvane-cli: " << error << '\n';
             return kExitBadInput;
         }
     }

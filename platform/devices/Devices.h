@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/TextCompare.h"
 
 // Present devices of the monitor class, as the device-setup service lists them.
 struct MonitorDevice {
@@ -19,4 +22,21 @@ public:
     virtual ~Devices() = default;
     // False when the device list cannot be had at all.
     virtual bool ListMonitors(std::vector<MonitorDevice>& monitors) = 0;
+
+    // The first listed monitor with a readable description whose instance ID is `instanceId`
+    // without regard to ASCII case; none when there is none or the list cannot be had. A list
+    // held in memory answers from an index, so matching every monitor of a long list stays
+    // linear.
+    virtual std::optional<MonitorDevice> FindDescribedMonitor(std::u16string_view instanceId) {
+        std::vector<MonitorDevice> monitors;
+        if (!ListMonitors(monitors)) {
+            return std::nullopt;
+        }
+        for (MonitorDevice& monitor : monitors) {
+            if (monitor.description && EqualsIgnoringAsciiCase(monitor.instanceId, instanceId)) {
+                return std::move(monitor);
+            }
+        }
+        return std::nullopt;
+    }
 };

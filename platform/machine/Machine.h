@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,5 +33,9 @@ public:
 
 // This machine, read-only.
 std::unique_ptr<Machine> OpenLocalMachine();
-// A machine described in a snapshot file; null with `error` set when the file cannot be used.
-std::unique_ptr<Machine> OpenSnapshotMachine(const std::string& path, std::string& error);
+// A machine described in a snapshot file; null with `error` set when the file cannot be used
+// (the error names the file). `cancelled`, when given, is asked now and then while the file is
+// read, so a large file can be given up within a moment: once it answers true, nothing is
+// returned.
+std::unique_ptr<Machine> OpenSnapshotMachine(const std::string& path, std::string& error,
+                                             const std::function<bool()>& cancelled = {});

@@ -1,30 +1,40 @@
 #include "platform/snapshot/JsonFields.h"
 
+#include <vector>
+
 #include "base/TextEncoding.h"
 
 namespace snapshot {
 
-std::string MemberPath(std::string_view path, std::string_view name) {
-    std::string member(path);
-    if (!member.empty()) {
-        member += '.';
+std::string JsonPath::Text() const {
+    // Written from the top level down; the chain runs from here up.
+    std::vector<const JsonPath*> links;
+    for (const JsonPath* link = this; link->parent; link = link->parent) {
+        links.push_back(link);
     }
-    member += name;
-    return member;
+    std::string text;
+    for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        if ((*link)->element) {
+            text += '[' + std::to_string((*link)->index) + ']';
+            continue;
+        }
+        if (!text.empty()) {
+            text += '.';
+        }
+        text += (*link)->name;
+    }
+    return text;
 }
 
-std::string ElementPath(std::string_view path, std::size_t index) {
-    return std::string(path) + '[' + std::to_string(index) + ']';
-}
-
-bool Fail(std::string& error, std::string_view path, std::string_view message) {
-    error = path.empty() ? std::string("top level") : std::string(path);
+bool Fail(std::string& error, const JsonPath& path, std::string_view message) {
+    std::string place = path.Text();
+    error = place.empty() ? std::string("top level") : std::move(place);
     error += ": ";
     error += message;
     return false;
 }
 
-bool CheckObject(const Json& value, std::string_view path,
+bool CheckObject(const Json& value, const JsonPath& path,
                  std::initializer_list<std::string_view> known, std::string& error) {
     if (!value.is_object()) {
         return Fail(error, path, "expected an object");
@@ -40,14 +50,13 @@ bool CheckObject(const Json& value, std::string_view path,
                 expected += expected.empty() ? "" : ", ";
                 expected += candidate;
             }
-            return Fail(error, MemberPath(path, name),
-                        "unknown field (known here: " + expected + ")");
+            return Fail(error, path.Member(name), "unknown field (known here: " + expected + ")");
         }
     }
     return true;
 }
 
-bool CheckArray(const Json& value, std::string_view path, std::string& error) {
+bool CheckArray(const Json& value, const JsonPath& path, std::string& error) {
     return value.is_array() || Fail(error, path, "expected an array");
 }
 
@@ -56,11 +65,11 @@ const Json* FindField(const Json& object, std::string_view name) {
     return found == object.end() ? nullptr : &*found;
 }
 
-const Json* RequireField(const Json& object, std::string_view path, std::string_view name,
+const Json* RequireField(const Json& object, const JsonPath& path, std::string_view name,
                          std::string& error) {
     const Json* field = FindField(object, name);
     if (!field) {
-        Fail(error, MemberPath(path, name), "missing");
+        Fail(error, path.Member(name), "missing");
     }
     return field;
 }
@@ -69,7 +78,7 @@ bool IsGiven(const Json* field) {
     return field && !field->is_null();
 }
 
-bool ReadText(const Json& value, std::string_view path, std::string& text, std::string& error) {
+bool ReadText(const Json& value, const JsonPath& path, std::string& text, std::string& error) {
     if (!value.is_string()) {
         return Fail(error, path, "expected a string");
     }
@@ -77,7 +86,7 @@ bool ReadText(const Json& value, std::string_view path, std::string& text, std::
     return true;
 }
 
-bool ReadWideText(const Json& value, std::string_view path, std::u16string& text,
+bool ReadWideText(const Json& value, const JsonPath& path, std::u16string& text,
                   std::string& error) {
     std::string utf8;
     if (!ReadText(value, path, utf8, error)) {
@@ -91,7 +100,7 @@ bool ReadWideText(const Json& value, std::string_view path, std::u16string& text
     return true;
 }
 
-bool ReadBoolean(const Json& value, std::string_view path, bool& flag, std::string& error) {
+bool ReadBoolean(const Json& value, const JsonPath& path, bool& flag, std::string& error) {
     if (!value.is_boolean()) {
         return Fail(error, path, "expected true or false");
     }
@@ -106,7 +115,7 @@ std::string RangeText(std::string_view number, std::string_view minimum, std::st
            std::string(maximum) + ")";
 }
 
-bool CheckWholeNumber(const Json& value, std::string_view path, std::string& error) {
+bool CheckWholeNumber(const Json& value, const JsonPath& path, std::string& error) {
     if (!value.is_number()) {
         return Fail(error, path, "expected a number");
     }
@@ -118,7 +127,7 @@ bool CheckWholeNumber(const Json& value, std::string_view path, std::string& err
 
 }  // namespace
 
-bool ReadInteger(const Json& value, std::string_view path, std::int64_t minimum,
+bool ReadInteger(const Json& value, const JsonPath& path, std::int64_t minimum,
                  std::int64_t maximum, std::int64_t& number, std::string& error) {
     if (!CheckWholeNumber(value, path, error)) {
         return false;
@@ -139,7 +148,7 @@ bool ReadInteger(const Json& value, std::string_view path, std::int64_t minimum,
     return true;
 }
 
-bool ReadUnsigned(const Json& value, std::string_view path, std::uint64_t maximum,
+bool ReadUnsigned(const Json& value, const JsonPath& path, std::uint64_t maximum,
                   std::uint64_t& number, std::string& error) {
     if (!CheckWholeNumber(value, path, error)) {
         return false;

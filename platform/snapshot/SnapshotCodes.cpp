@@ -92,7 +92,7 @@ std::optional<win::HRESULT> HresultFromText(std::string_view text) {
     return win::MakeHresult(bits);
 }
 
-bool ReadHresult(const Json& value, std::string_view path, win::HRESULT& result,
+bool ReadHresult(const Json& value, const JsonPath& path, win::HRESULT& result,
                  std::string& error) {
     if (!value.is_string()) {
         return Fail(error, path, "expected a result code as a string, e.g. \"0x80041001\"");
@@ -108,7 +108,7 @@ bool ReadHresult(const Json& value, std::string_view path, win::HRESULT& result,
     return true;
 }
 
-bool ReadRegistryType(const Json& value, std::string_view path, std::uint32_t& type,
+bool ReadRegistryType(const Json& value, const JsonPath& path, std::uint32_t& type,
                       std::string& error) {
     if (value.is_number()) {
         std::uint64_t number = 0;

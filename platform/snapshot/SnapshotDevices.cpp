@@ -5,6 +5,26 @@
 
 namespace snapshot {
 
+SnapshotDevices::SnapshotDevices(std::vector<MonitorDevice> monitorList, bool listFails)
+    : monitors(std::move(monitorList)), listFailure(listFails) {
+    for (std::size_t position = 0; position < monitors.size(); ++position) {
+        if (monitors[position].description) {
+            describedById.try_emplace(FoldAsciiCase(monitors[position].instanceId), position);
+        }
+    }
+}
+
+std::optional<MonitorDevice> SnapshotDevices::FindDescribedMonitor(std::u16string_view instanceId) {
+    if (listFailure) {
+        return std::nullopt;
+    }
+    auto found = describedById.find(FoldAsciiCase(instanceId));
+    if (found == describedById.end()) {
+        return std::nullopt;
+    }
+    return monitors[found->second];
+}
+
 bool SnapshotDevices::ListMonitors(std::vector<MonitorDevice>& list) {
     if (listFailure) {
         return false;
@@ -23,7 +43,7 @@ struct PowerStateName {
 // The device power states as the power data numbers them (PowerDeviceD0 = 1 ...).
 constexpr PowerStateName kPowerStates[] = {{"D0", 1}, {"D1", 2}, {"D2", 3}, {"D3", 4}};
 
-bool ReadPowerState(const Json& value, std::string_view path, std::uint32_t& state,
+bool ReadPowerState(const Json& value, const JsonPath& path, std::uint32_t& state,
                     std::string& error) {
     if (value.is_number()) {
         std::uint64_t number = 0;
@@ -42,26 +62,26 @@ bool ReadPowerState(const Json& value, std::string_view path, std::uint32_t& sta
     return Fail(error, path, "expected \"D0\" to \"D3\", a number, or null");
 }
 
-bool ReadMonitor(const Json& value, std::string_view path, MonitorDevice& monitor,
+bool ReadMonitor(const Json& value, const JsonPath& path, MonitorDevice& monitor,
                  std::string& error) {
     if (!CheckObject(value, path, {"instanceId", "description", "powerState"}, error)) {
         return false;
     }
     const Json* instanceId = RequireField(value, path, "instanceId", error);
     if (!instanceId ||
-        !ReadWideText(*instanceId, MemberPath(path, "instanceId"), monitor.instanceId, error)) {
+        !ReadWideText(*instanceId, path.Member("instanceId"), monitor.instanceId, error)) {
         return false;
     }
     if (const Json* description = FindField(value, "description"); IsGiven(description)) {
         std::u16string text;
-        if (!ReadWideText(*description, MemberPath(path, "description"), text, error)) {
+        if (!ReadWideText(*description, path.Member("description"), text, error)) {
             return false;
         }
         monitor.description = std::move(text);
     }
     if (const Json* powerState = FindField(value, "powerState"); IsGiven(powerState)) {
         std::uint32_t state = 0;
-        if (!ReadPowerState(*powerState, MemberPath(path, "powerState"), state, error)) {
+        if (!ReadPowerState(*powerState, path.Member("powerState"), state, error)) {
             return false;
         }
         monitor.mostRecentPowerState = state;
@@ -71,25 +91,25 @@ bool ReadMonitor(const Json& value, std::string_view path, MonitorDevice& monito
 
 }  // namespace
 
-bool ReadDevicesSection(const Json& section, std::string_view path, SnapshotDevices& devices,
+bool ReadDevicesSection(const Json& section, const JsonPath& path, SnapshotDevices& devices,
                         std::string& error) {
     if (!CheckObject(section, path, {"listFails", "monitors"}, error)) {
         return false;
     }
     bool listFails = false;
     if (const Json* field = FindField(section, "listFails");
-        field && !ReadBoolean(*field, MemberPath(path, "listFails"), listFails, error)) {
+        field && !ReadBoolean(*field, path.Member("listFails"), listFails, error)) {
         return false;
     }
     std::vector<MonitorDevice> monitors;
     if (const Json* list = FindField(section, "monitors")) {
-        std::string listPath = MemberPath(path, "monitors");
+        JsonPath listPath = path.Member("monitors");
         if (!CheckArray(*list, listPath, error)) {
             return false;
         }
         for (std::size_t index = 0; index < list->size(); ++index) {
             MonitorDevice monitor;
-            if (!ReadMonitor((*list)[index], ElementPath(listPath, index), monitor, error)) {
+            if (!ReadMonitor((*list)[index], listPath.Element(index), monitor, error)) {
                 return false;
             }
             monitors.push_back(std::move(monitor));

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/devices/Devices.h"
@@ -13,20 +14,23 @@ namespace snapshot {
 class SnapshotDevices : public Devices {
 public:
     SnapshotDevices() = default;
-    SnapshotDevices(std::vector<MonitorDevice> monitorList, bool listFails)
-        : monitors(std::move(monitorList)), listFailure(listFails) {}
+    SnapshotDevices(std::vector<MonitorDevice> monitorList, bool listFails);
 
     bool ListMonitors(std::vector<MonitorDevice>& list) override;
+    std::optional<MonitorDevice> FindDescribedMonitor(std::u16string_view instanceId) override;
 
 private:
     std::vector<MonitorDevice> monitors;
     bool listFailure = false;
+    // Of each instance ID with its ASCII letters folded, the position of the first described
+    // monitor.
+    std::unordered_map<std::u16string, std::size_t> describedById;
 };
 
 // The "devices" section: {"listFails": false, "monitors": [{"instanceId": ...,
 // "description": ..., "powerState": "D0"}]}; a description or power state that is absent or
 // null cannot be read.
-bool ReadDevicesSection(const Json& section, std::string_view path, SnapshotDevices& devices,
+bool ReadDevicesSection(const Json& section, const JsonPath& path, SnapshotDevices& devices,
                         std::string& error);
 
 }  // namespace snapshot

@@ -1,15 +1,11 @@
 #include "platform/snapshot/SnapshotMachine.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
+#include "base/FileAccess.h"
 #include "base/TextEncoding.h"
 #include "platform/registry/MemoryRegistry.h"
 #include "platform/snapshot/JsonFields.h"
@@ -21,6 +17,13 @@
 namespace {
 
 using snapshot::Json;
+
+// A whole machine's snapshot takes a few megabytes; its parsed form takes many times the size
+// of the file, so a file far beyond any snapshot is refused before it is read.
+constexpr std::uintmax_t kSnapshotFileLimit = std::uintmax_t(64) << 20;
+
+// The top level of the file, where the places of its fields begin.
+const snapshot::JsonPath kTop;
 
 struct MachineFacts {
     std::optional<std::u16string> computerName;
@@ -56,7 +59,7 @@ private:
 bool ReadFacts(const Json& document, MachineFacts& facts, std::string& error) {
     if (const Json* name = snapshot::FindField(document, "computerName"); snapshot::IsGiven(name)) {
         std::u16string text;
-        if (!snapshot::ReadWideText(*name, "computerName", text, error)) {
+        if (!snapshot::ReadWideText(*name, kTop.Member("computerName"), text, error)) {
             return false;
         }
         facts.computerName = std::move(text);
@@ -64,7 +67,7 @@ bool ReadFacts(const Json& document, MachineFacts& facts, std::string& error) {
     if (const Json* memory = snapshot::FindField(document, "totalPhysicalMemory");
         snapshot::IsGiven(memory)) {
         std::uint64_t bytes = 0;
-        if (!snapshot::ReadUnsigned(*memory, "totalPhysicalMemory",
+        if (!snapshot::ReadUnsigned(*memory, kTop.Member("totalPhysicalMemory"),
                                     std::numeric_limits<std::uint64_t>::max(), bytes, error)) {
             return false;
         }
@@ -73,7 +76,7 @@ bool ReadFacts(const Json& document, MachineFacts& facts, std::string& error) {
     if (const Json* language = snapshot::FindField(document, "userLanguage");
         snapshot::IsGiven(language)) {
         std::string posixName;
-        if (!snapshot::ReadText(*language, "userLanguage", posixName, error)) {
+        if (!snapshot::ReadText(*language, kTop.Member("userLanguage"), posixName, error)) {
             return false;
         }
         facts.userLanguage = locale_facts::LanguageFromPosixName(posixName);
@@ -83,7 +86,8 @@ bool ReadFacts(const Json& document, MachineFacts& facts, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<Machine> ParseSnapshotMachine(std::string_view text, std::string& error) {
+std::unique_ptr<Machine> ParseSnapshotMachine(std::string_view text, std::string& error,
+                                              const std::function<bool()>& cancelled) {
     // Editors on Windows may save the file as UTF-16; the JSON reader takes UTF-8 only.
     std::string utf8;
     if (std::optional<DecodedText> decoded = DecodeText(text);
@@ -92,17 +96,17 @@ std::unique_ptr<Machine> ParseSnapshotMachine(std::string_view text, std::string
         text = utf8;
     }
     Json document;
-    if (!snapshot::ParseJsonText(text, document, error)) {
+    if (!snapshot::ParseJsonText(text, document, error, cancelled)) {
         return nullptr;
     }
-    if (!snapshot::CheckObject(document, "",
+    if (!snapshot::CheckObject(document, kTop,
                                {"about", "computerName", "totalPhysicalMemory", "userLanguage",
                                 "wmi", "registry", "devices"},
                                error)) {
         return nullptr;
     }
     if (const Json* about = snapshot::FindField(document, "about"); about && !about->is_string()) {
-        snapshot::Fail(error, "about", "expected a string");
+        snapshot::Fail(error, kTop.Member("about"), "expected a string");
         return nullptr;
     }
     MachineFacts facts;
@@ -110,42 +114,35 @@ std::unique_ptr<Machine> ParseSnapshotMachine(std::string_view text, std::string
         return nullptr;
     }
     std::unique_ptr<ComRuntime> com =
-        snapshot::ReadWmiSection(snapshot::FindField(document, "wmi"), "wmi", error);
+        snapshot::ReadWmiSection(snapshot::FindField(document, "wmi"), kTop.Member("wmi"), error);
     if (!com) {
         return nullptr;
     }
     auto machine = std::make_unique<SnapshotMachine>(std::move(com), std::move(facts));
     if (const Json* registry = snapshot::FindField(document, "registry");
-        registry &&
-        !snapshot::ReadRegistrySection(*registry, "registry", machine->RegistryToFill(), error)) {
+        registry && !snapshot::ReadRegistrySection(*registry, kTop.Member("registry"),
+                                                   machine->RegistryToFill(), error)) {
         return nullptr;
     }
     if (const Json* devices = snapshot::FindField(document, "devices");
-        devices &&
-        !snapshot::ReadDevicesSection(*devices, "devices", machine->DevicesToFill(), error)) {
+        devices && !snapshot::ReadDevicesSection(*devices, kTop.Member("devices"),
+                                                 machine->DevicesToFill(), error)) {
         return nullptr;
     }
     return machine;
 }
 
-std::unique_ptr<Machine> OpenSnapshotMachine(const std::string& path, std::string& error) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        error = "cannot read " + path + ": it is a folder";
+std::unique_ptr<Machine> OpenSnapshotMachine(const std::string& path, std::string& error,
+                                             const std::function<bool()>& cancelled) {
+    std::error_code failure;
+    std::optional<std::string> text =
+        file_access::ReadFileBounded(path, kSnapshotFileLimit, failure);
+    if (!text) {
+        error = "cannot read " + path + ": " +
+                file_access::ReadFailureText(failure, kSnapshotFileLimit);
         return nullptr;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read " + path;
-        return nullptr;
-    }
-    std::unique_ptr<Machine> machine = ParseSnapshotMachine(text.str(), error);
+    std::unique_ptr<Machine> machine = ParseSnapshotMachine(*text, error, cancelled);
     if (!machine) {
         error = path + ": " + error;
     }

@@ -26,7 +26,7 @@ constexpr RootName kRootNames[] = {
 constexpr std::uint32_t kRegLink = 6;
 
 // "HKLM\\SOFTWARE\\...": the root, then a path with no empty key names.
-bool ReadKeyName(const Json& value, std::string_view path, RegistryRoot& root,
+bool ReadKeyName(const Json& value, const JsonPath& path, RegistryRoot& root,
                  std::u16string& keyPath, std::string& error) {
     std::u16string text;
     if (!ReadWideText(value, path, text, error)) {
@@ -73,7 +73,7 @@ int HexDigitValue(char c) {
 }
 
 // Bytes as hex digit pairs; blanks and commas may separate them ("41 00", "41,00", "4100").
-bool ReadHexBytes(const Json& value, std::string_view path, std::vector<std::uint8_t>& bytes,
+bool ReadHexBytes(const Json& value, const JsonPath& path, std::vector<std::uint8_t>& bytes,
                   std::string& error) {
     std::string text;
     if (!ReadText(value, path, text, error)) {
@@ -116,7 +116,7 @@ std::vector<std::uint8_t> LittleEndian(std::uint64_t number, std::size_t size) {
 }
 
 // "data" in the form the type suggests: text, a number, a list of texts, or hex bytes.
-bool ReadTypedData(std::uint32_t type, const Json& value, std::string_view path,
+bool ReadTypedData(std::uint32_t type, const Json& value, const JsonPath& path,
                    std::vector<std::uint8_t>& bytes, std::string& error) {
     switch (type) {
         case win::REG_SZ:
@@ -158,7 +158,7 @@ bool ReadTypedData(std::uint32_t type, const Json& value, std::string_view path,
             std::vector<std::u16string> strings;
             for (std::size_t index = 0; index < value.size(); ++index) {
                 std::u16string text;
-                if (!ReadWideText(value[index], ElementPath(path, index), text, error)) {
+                if (!ReadWideText(value[index], path.Element(index), text, error)) {
                     return false;
                 }
                 strings.push_back(std::move(text));
@@ -171,19 +171,19 @@ bool ReadTypedData(std::uint32_t type, const Json& value, std::string_view path,
     }
 }
 
-bool ReadValue(const Json& value, std::string_view path, RegistryRoot root,
+bool ReadValue(const Json& value, const JsonPath& path, RegistryRoot root,
                std::u16string_view keyPath, MemoryRegistry& registry, std::string& error) {
     if (!CheckObject(value, path, {"name", "type", "data", "hex"}, error)) {
         return false;
     }
     const Json* nameField = RequireField(value, path, "name", error);
     std::u16string name;
-    if (!nameField || !ReadWideText(*nameField, MemberPath(path, "name"), name, error)) {
+    if (!nameField || !ReadWideText(*nameField, path.Member("name"), name, error)) {
         return false;
     }
     const Json* typeField = RequireField(value, path, "type", error);
     std::uint32_t type = win::REG_NONE;
-    if (!typeField || !ReadRegistryType(*typeField, MemberPath(path, "type"), type, error)) {
+    if (!typeField || !ReadRegistryType(*typeField, path.Member("type"), type, error)) {
         return false;
     }
     const Json* data = FindField(value, "data");
@@ -193,8 +193,8 @@ bool ReadValue(const Json& value, std::string_view path, RegistryRoot root,
                     "give the value's \"data\" or its raw \"hex\" bytes (one of them)");
     }
     std::vector<std::uint8_t> bytes;
-    bool read = data ? ReadTypedData(type, *data, MemberPath(path, "data"), bytes, error)
-                     : ReadHexBytes(*hex, MemberPath(path, "hex"), bytes, error);
+    bool read = data ? ReadTypedData(type, *data, path.Member("data"), bytes, error)
+                     : ReadHexBytes(*hex, path.Member("hex"), bytes, error);
     if (!read) {
         return false;
     }
@@ -202,7 +202,7 @@ bool ReadValue(const Json& value, std::string_view path, RegistryRoot root,
     return true;
 }
 
-bool ReadKey(const Json& value, std::string_view path, MemoryRegistry& registry,
+bool ReadKey(const Json& value, const JsonPath& path, MemoryRegistry& registry,
              std::string& error) {
     if (!CheckObject(value, path, {"key", "values", "denied"}, error)) {
         return false;
@@ -210,17 +210,17 @@ bool ReadKey(const Json& value, std::string_view path, MemoryRegistry& registry,
     const Json* keyField = RequireField(value, path, "key", error);
     RegistryRoot root = RegistryRoot::LocalMachine;
     std::u16string keyPath;
-    if (!keyField || !ReadKeyName(*keyField, MemberPath(path, "key"), root, keyPath, error)) {
+    if (!keyField || !ReadKeyName(*keyField, path.Member("key"), root, keyPath, error)) {
         return false;
     }
     registry.AddKey(root, keyPath);
     if (const Json* values = FindField(value, "values")) {
-        std::string listPath = MemberPath(path, "values");
+        JsonPath listPath = path.Member("values");
         if (!CheckArray(*values, listPath, error)) {
             return false;
         }
         for (std::size_t index = 0; index < values->size(); ++index) {
-            if (!ReadValue((*values)[index], ElementPath(listPath, index), root, keyPath, registry,
+            if (!ReadValue((*values)[index], listPath.Element(index), root, keyPath, registry,
                            error)) {
                 return false;
             }
@@ -228,7 +228,7 @@ bool ReadKey(const Json& value, std::string_view path, MemoryRegistry& registry,
     }
     if (const Json* denied = FindField(value, "denied")) {
         bool isDenied = false;
-        if (!ReadBoolean(*denied, MemberPath(path, "denied"), isDenied, error)) {
+        if (!ReadBoolean(*denied, path.Member("denied"), isDenied, error)) {
             return false;
         }
         if (isDenied) {
@@ -240,13 +240,13 @@ bool ReadKey(const Json& value, std::string_view path, MemoryRegistry& registry,
 
 }  // namespace
 
-bool ReadRegistrySection(const Json& section, std::string_view path, MemoryRegistry& registry,
+bool ReadRegistrySection(const Json& section, const JsonPath& path, MemoryRegistry& registry,
                          std::string& error) {
     if (!CheckArray(section, path, error)) {
         return false;
     }
     for (std::size_t index = 0; index < section.size(); ++index) {
-        if (!ReadKey(section[index], ElementPath(path, index), registry, error)) {
+        if (!ReadKey(section[index], path.Element(index), registry, error)) {
             return false;
         }
     }

@@ -11,7 +11,7 @@ namespace snapshot {
 // The "registry" section: a list of keys in enumeration order, each written with its root as
 // on Windows ("HKLM\\SOFTWARE\\Wow6432Node\\..." for the 32-bit view), with its typed values
 // and whether it refuses to open.
-bool ReadRegistrySection(const Json& section, std::string_view path, MemoryRegistry& registry,
+bool ReadRegistrySection(const Json& section, const JsonPath& path, MemoryRegistry& registry,
                          std::string& error);
 
 }  // namespace snapshot

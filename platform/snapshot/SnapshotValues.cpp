@@ -62,7 +62,7 @@ bool IsDecimal(std::string_view text, bool allowSign) {
 }
 
 // 64-bit numbers travel as decimal text; the file may give them as a number or as that text.
-bool ReadDecimal(const CimKind& kind, const Json& value, std::string_view path, Variant& variant,
+bool ReadDecimal(const CimKind& kind, const Json& value, const JsonPath& path, Variant& variant,
                  std::string& error) {
     bool isSigned = kind.form == ValueForm::SignedDecimal;
     if (value.is_string()) {
@@ -94,7 +94,7 @@ bool ReadDecimal(const CimKind& kind, const Json& value, std::string_view path, 
     return true;
 }
 
-bool ReadScalar(const CimKind& kind, const Json& value, std::string_view path, Variant& variant,
+bool ReadScalar(const CimKind& kind, const Json& value, const JsonPath& path, Variant& variant,
                 std::string& error) {
     switch (kind.form) {
         case ValueForm::Text: {
@@ -137,14 +137,14 @@ bool ReadScalar(const CimKind& kind, const Json& value, std::string_view path, V
     return Fail(error, path, "unsupported value");
 }
 
-bool ReadElements(const CimKind& kind, const Json& list, std::string_view path,
+bool ReadElements(const CimKind& kind, const Json& list, const JsonPath& path,
                   std::vector<Variant>& elements, std::string& error) {
     if (!CheckArray(list, path, error)) {
         return false;
     }
     for (std::size_t index = 0; index < list.size(); ++index) {
         Variant element;
-        if (!ReadScalar(kind, list[index], ElementPath(path, index), element, error)) {
+        if (!ReadScalar(kind, list[index], path.Element(index), element, error)) {
             return false;
         }
         elements.push_back(std::move(element));
@@ -152,7 +152,7 @@ bool ReadElements(const CimKind& kind, const Json& list, std::string_view path,
     return true;
 }
 
-bool ReadBounds(const Json& list, std::string_view path, std::vector<SafeArray::Bound>& bounds,
+bool ReadBounds(const Json& list, const JsonPath& path, std::vector<SafeArray::Bound>& bounds,
                 std::string& error) {
     if (!CheckArray(list, path, error)) {
         return false;
@@ -161,23 +161,32 @@ bool ReadBounds(const Json& list, std::string_view path, std::vector<SafeArray::
         return Fail(error, path, "an array needs at least one dimension");
     }
     for (std::size_t index = 0; index < list.size(); ++index) {
-        std::string boundPath = ElementPath(path, index);
+        JsonPath boundPath = path.Element(index);
         if (!CheckObject(list[index], boundPath, {"count", "lowerBound"}, error)) {
             return false;
         }
         const Json* count = RequireField(list[index], boundPath, "count", error);
         std::uint64_t elementCount = 0;
         if (!count ||
-            !ReadUnsigned(*count, MemberPath(boundPath, "count"),
+            !ReadUnsigned(*count, boundPath.Member("count"),
                           std::numeric_limits<std::uint32_t>::max(), elementCount, error)) {
             return false;
         }
         std::int64_t lowerBound = 0;
         if (const Json* lower = FindField(list[index], "lowerBound");
-            lower && !ReadInteger(*lower, MemberPath(boundPath, "lowerBound"),
+            lower && !ReadInteger(*lower, boundPath.Member("lowerBound"),
                                   std::numeric_limits<std::int32_t>::min(),
                                   std::numeric_limits<std::int32_t>::max(), lowerBound, error)) {
             return false;
+        }
+        // The upper bound, lowerBound + count - 1, is a signed 32-bit number too; beyond it
+        // the array's last index cannot be told.
+        std::int64_t upperBound = lowerBound + static_cast<std::int64_t>(elementCount) - 1;
+        if (upperBound > std::numeric_limits<std::int32_t>::max() ||
+            upperBound < std::numeric_limits<std::int32_t>::min()) {
+            return Fail(error, boundPath,
+                        "lowerBound + count - 1 is " + std::to_string(upperBound) +
+                            ", outside the 32-bit range of an index");
         }
         bounds.push_back(
             {static_cast<std::uint32_t>(elementCount), static_cast<std::int32_t>(lowerBound)});
@@ -187,19 +196,19 @@ bool ReadBounds(const Json& list, std::string_view path, std::vector<SafeArray::
 
 // {"bounds": [{"count": 2, "lowerBound": 1}, ...], "elements": [...]}: elements in storage
 // order, the first dimension varying fastest.
-bool ReadBoundedArray(const CimKind& kind, const Json& value, std::string_view path,
+bool ReadBoundedArray(const CimKind& kind, const Json& value, const JsonPath& path,
                       Variant& variant, std::string& error) {
     if (!CheckObject(value, path, {"bounds", "elements"}, error)) {
         return false;
     }
     const Json* boundsField = RequireField(value, path, "bounds", error);
     std::vector<SafeArray::Bound> bounds;
-    if (!boundsField || !ReadBounds(*boundsField, MemberPath(path, "bounds"), bounds, error)) {
+    if (!boundsField || !ReadBounds(*boundsField, path.Member("bounds"), bounds, error)) {
         return false;
     }
     const Json* elementsField = RequireField(value, path, "elements", error);
     std::vector<Variant> elements;
-    std::string elementsPath = MemberPath(path, "elements");
+    JsonPath elementsPath = path.Member("elements");
     if (!elementsField || !ReadElements(kind, *elementsField, elementsPath, elements, error)) {
         return false;
     }
@@ -219,7 +228,7 @@ bool ReadBoundedArray(const CimKind& kind, const Json& value, std::string_view p
     return true;
 }
 
-bool ReadArray(const CimKind& kind, const Json& value, std::string_view path, Variant& variant,
+bool ReadArray(const CimKind& kind, const Json& value, const JsonPath& path, Variant& variant,
                std::string& error) {
     if (value.is_object()) {
         return ReadBoundedArray(kind, value, path, variant, error);
@@ -237,21 +246,21 @@ bool ReadArray(const CimKind& kind, const Json& value, std::string_view path, Va
 
 }  // namespace
 
-bool ReadWmiProperty(const Json& value, std::string_view path, WmiProperty& property,
+bool ReadWmiProperty(const Json& value, const JsonPath& path, WmiProperty& property,
                      std::string& error) {
     if (!CheckObject(value, path, {"name", "type", "value", "vartype"}, error)) {
         return false;
     }
     const Json* name = RequireField(value, path, "name", error);
-    if (!name || !ReadWideText(*name, MemberPath(path, "name"), property.name, error)) {
+    if (!name || !ReadWideText(*name, path.Member("name"), property.name, error)) {
         return false;
     }
     if (property.name.empty()) {
-        return Fail(error, MemberPath(path, "name"), "a property needs a name");
+        return Fail(error, path.Member("name"), "a property needs a name");
     }
     const Json* type = RequireField(value, path, "type", error);
     std::string typeName;
-    std::string typePath = MemberPath(path, "type");
+    JsonPath typePath = path.Member("type");
     if (!type || !ReadText(*type, typePath, typeName, error)) {
         return false;
     }
@@ -272,12 +281,12 @@ bool ReadWmiProperty(const Json& value, std::string_view path, WmiProperty& prop
 
     // A raw value type without data: what the scan meets when a value cannot be converted.
     if (const Json* vartype = FindField(value, "vartype")) {
-        std::string vartypePath = MemberPath(path, "vartype");
+        JsonPath vartypePath = path.Member("vartype");
         if (!vartype->is_number_unsigned() || vartype->get<std::uint64_t>() > 0xFFFF) {
             return Fail(error, vartypePath, "expected a value type number from 0 to 65535");
         }
         if (FindField(value, "value")) {
-            return Fail(error, MemberPath(path, "value"), "a property with a vartype has no value");
+            return Fail(error, path.Member("value"), "a property with a vartype has no value");
         }
         property.value = Variant::OfType(static_cast<win::VARTYPE>(vartype->get<std::uint64_t>()));
         return true;
@@ -286,7 +295,7 @@ bool ReadWmiProperty(const Json& value, std::string_view path, WmiProperty& prop
     if (!data) {
         return false;
     }
-    std::string valuePath = MemberPath(path, "value");
+    JsonPath valuePath = path.Member("value");
     if (data->is_null()) {
         property.value = Variant::Null();
         return true;

@@ -13,7 +13,7 @@ namespace snapshot {
 // text; uint8 as a byte; sint16 as a 16-bit integer; uint16, uint32 and sint32 as a 32-bit
 // integer; boolean as a boolean; null as NULL. A type ending in "[]" takes a list, or
 // {"bounds": [...], "elements": [...]} for other lower bounds and more dimensions.
-bool ReadWmiProperty(const Json& value, std::string_view path, WmiProperty& property,
+bool ReadWmiProperty(const Json& value, const JsonPath& path, WmiProperty& property,
                      std::string& error);
 
 }  // namespace snapshot

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,29 +16,29 @@ namespace snapshot {
 namespace {
 
 // Class names are found without regard to case, as the service finds them.
+using ClassesByName = std::unordered_map<std::u16string, WmiClass>;
+
 class SnapshotClassSource : public WmiClassSource {
 public:
-    explicit SnapshotClassSource(std::vector<std::pair<std::u16string, WmiClass>> classList)
-        : classes(std::move(classList)) {}
+    explicit SnapshotClassSource(ClassesByName classList) : classes(std::move(classList)) {}
 
     std::optional<WmiClass> LoadClass(std::u16string_view className) override {
-        for (const auto& [name, wmiClass] : classes) {
-            if (EqualsIgnoringAsciiCase(name, className)) {
-                return wmiClass;
-            }
+        auto found = classes.find(FoldAsciiCase(className));
+        if (found == classes.end()) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        return found->second;
     }
 
 private:
-    std::vector<std::pair<std::u16string, WmiClass>> classes;
+    ClassesByName classes;  // by the name with its ASCII letters folded
 };
 
-bool ReadCount(const Json& object, std::string_view path, std::string_view name, std::size_t& count,
+bool ReadCount(const Json& object, const JsonPath& path, std::string_view name, std::size_t& count,
                std::string& error) {
     const Json* field = RequireField(object, path, name, error);
     std::uint64_t number = 0;
-    if (!field || !ReadUnsigned(*field, MemberPath(path, name),
+    if (!field || !ReadUnsigned(*field, path.Member(name),
                                 std::numeric_limits<std::uint32_t>::max(), number, error)) {
         return false;
     }
@@ -45,44 +46,44 @@ bool ReadCount(const Json& object, std::string_view path, std::string_view name,
     return true;
 }
 
-bool ReadCode(const Json& object, std::string_view path, std::string_view name, win::HRESULT& code,
+bool ReadCode(const Json& object, const JsonPath& path, std::string_view name, win::HRESULT& code,
               std::string& error) {
     const Json* field = FindField(object, name);
-    return !field || ReadHresult(*field, MemberPath(path, name), code, error);
+    return !field || ReadHresult(*field, path.Member(name), code, error);
 }
 
 // An enumeration step that answers S_OK hands over nothing, which no caller can take.
-bool CheckNotOk(win::HRESULT code, std::string_view path, std::string& error) {
+bool CheckNotOk(win::HRESULT code, const JsonPath& path, std::string& error) {
     return code != win::S_OK ||
            Fail(error, path, "S_OK here would hand over nothing; give the code it stops with");
 }
 
 // A step that reports success without its result would leave the caller holding nothing.
-bool CheckFailureOrOk(win::HRESULT code, std::string_view path, std::string& error) {
+bool CheckFailureOrOk(win::HRESULT code, const JsonPath& path, std::string& error) {
     return code == win::S_OK || win::Failed(code) ||
            Fail(error, path, "expected S_OK or a failure code (0x8...)");
 }
 
-bool ReadConnection(const Json& value, std::string_view path, ComFailures& failures,
+bool ReadConnection(const Json& value, const JsonPath& path, ComFailures& failures,
                     std::string& error) {
     if (!CheckObject(value, path, {"initialize", "security", "locator", "connect"}, error)) {
         return false;
     }
     if (const Json* initialize = FindField(value, "initialize")) {
         win::HRESULT code = win::S_OK;
-        if (!ReadHresult(*initialize, MemberPath(path, "initialize"), code, error)) {
+        if (!ReadHresult(*initialize, path.Member("initialize"), code, error)) {
             return false;
         }
         failures.initialize = code;
     }
     return ReadCode(value, path, "security", failures.security, error) &&
            ReadCode(value, path, "locator", failures.locator, error) &&
-           CheckFailureOrOk(failures.locator, MemberPath(path, "locator"), error) &&
+           CheckFailureOrOk(failures.locator, path.Member("locator"), error) &&
            ReadCode(value, path, "connect", failures.connect, error) &&
-           CheckFailureOrOk(failures.connect, MemberPath(path, "connect"), error);
+           CheckFailureOrOk(failures.connect, path.Member("connect"), error);
 }
 
-bool ReadNextFailure(const Json& value, std::string_view path, WmiInstance& instance,
+bool ReadNextFailure(const Json& value, const JsonPath& path, WmiInstance& instance,
                      std::string& error) {
     if (!CheckObject(value, path, {"at", "code"}, error)) {
         return false;
@@ -93,15 +94,15 @@ bool ReadNextFailure(const Json& value, std::string_view path, WmiInstance& inst
     }
     if (position > instance.properties.size()) {
         return Fail(
-            error, MemberPath(path, "at"),
+            error, path.Member("at"),
             "the instance has only " + std::to_string(instance.properties.size()) + " properties");
     }
     instance.nextFailsAt = position;
     return ReadCode(value, path, "code", instance.nextFailure, error) &&
-           CheckNotOk(instance.nextFailure, MemberPath(path, "code"), error);
+           CheckNotOk(instance.nextFailure, path.Member("code"), error);
 }
 
-bool ReadInstance(const Json& value, std::string_view path, WmiInstance& instance,
+bool ReadInstance(const Json& value, const JsonPath& path, WmiInstance& instance,
                   std::string& error) {
     if (!CheckObject(value, path,
                      {"properties", "getFails", "beginEnumeration", "nextFails", "endEnumeration"},
@@ -109,47 +110,46 @@ bool ReadInstance(const Json& value, std::string_view path, WmiInstance& instanc
         return false;
     }
     if (const Json* properties = FindField(value, "properties")) {
-        std::string listPath = MemberPath(path, "properties");
+        JsonPath listPath = path.Member("properties");
         if (!CheckArray(*properties, listPath, error)) {
             return false;
         }
         for (std::size_t index = 0; index < properties->size(); ++index) {
             WmiProperty property;
-            if (!ReadWmiProperty((*properties)[index], ElementPath(listPath, index), property,
-                                 error)) {
+            if (!ReadWmiProperty((*properties)[index], listPath.Element(index), property, error)) {
                 return false;
             }
             instance.properties.push_back(std::move(property));
         }
     }
     if (const Json* getFails = FindField(value, "getFails")) {
-        std::string listPath = MemberPath(path, "getFails");
+        JsonPath listPath = path.Member("getFails");
         if (!CheckArray(*getFails, listPath, error)) {
             return false;
         }
         for (std::size_t index = 0; index < getFails->size(); ++index) {
             std::u16string name;
-            if (!ReadWideText((*getFails)[index], ElementPath(listPath, index), name, error)) {
+            if (!ReadWideText((*getFails)[index], listPath.Element(index), name, error)) {
                 return false;
             }
             instance.failingGets.push_back(std::move(name));
         }
     }
     if (const Json* nextFails = FindField(value, "nextFails");
-        nextFails && !ReadNextFailure(*nextFails, MemberPath(path, "nextFails"), instance, error)) {
+        nextFails && !ReadNextFailure(*nextFails, path.Member("nextFails"), instance, error)) {
         return false;
     }
     return ReadCode(value, path, "beginEnumeration", instance.beginEnumerationResult, error) &&
            ReadCode(value, path, "endEnumeration", instance.endEnumerationResult, error);
 }
 
-bool ReadQueryFailure(const Json& value, std::string_view path, WmiClass& wmiClass,
+bool ReadQueryFailure(const Json& value, const JsonPath& path, WmiClass& wmiClass,
                       std::string& error) {
     if (!CheckObject(value, path, {"code", "description"}, error)) {
         return false;
     }
     const Json* code = RequireField(value, path, "code", error);
-    std::string codePath = MemberPath(path, "code");
+    JsonPath codePath = path.Member("code");
     if (!code || !ReadHresult(*code, codePath, wmiClass.queryResult, error)) {
         return false;
     }
@@ -158,7 +158,7 @@ bool ReadQueryFailure(const Json& value, std::string_view path, WmiClass& wmiCla
     }
     if (const Json* description = FindField(value, "description"); IsGiven(description)) {
         std::u16string text;
-        if (!ReadWideText(*description, MemberPath(path, "description"), text, error)) {
+        if (!ReadWideText(*description, path.Member("description"), text, error)) {
             return false;
         }
         wmiClass.queryFailureDescription = std::move(text);
@@ -166,7 +166,7 @@ bool ReadQueryFailure(const Json& value, std::string_view path, WmiClass& wmiCla
     return true;
 }
 
-bool ReadStop(const Json& value, std::string_view path, WmiClass& wmiClass, std::string& error) {
+bool ReadStop(const Json& value, const JsonPath& path, WmiClass& wmiClass, std::string& error) {
     if (!CheckObject(value, path, {"after", "code"}, error)) {
         return false;
     }
@@ -176,47 +176,46 @@ bool ReadStop(const Json& value, std::string_view path, WmiClass& wmiClass, std:
     }
     if (after > wmiClass.instances.size()) {
         return Fail(
-            error, MemberPath(path, "after"),
+            error, path.Member("after"),
             "the class has only " + std::to_string(wmiClass.instances.size()) + " instances");
     }
     wmiClass.stopAfter = after;
     return ReadCode(value, path, "code", wmiClass.stopResult, error) &&
-           CheckNotOk(wmiClass.stopResult, MemberPath(path, "code"), error);
+           CheckNotOk(wmiClass.stopResult, path.Member("code"), error);
 }
 
-bool ReadClass(const Json& value, std::string_view path, WmiClass& wmiClass, std::string& error) {
+bool ReadClass(const Json& value, const JsonPath& path, WmiClass& wmiClass, std::string& error) {
     if (!CheckObject(value, path, {"instances", "queryFails", "stops"}, error)) {
         return false;
     }
     if (const Json* instances = FindField(value, "instances")) {
-        std::string listPath = MemberPath(path, "instances");
+        JsonPath listPath = path.Member("instances");
         if (!CheckArray(*instances, listPath, error)) {
             return false;
         }
         for (std::size_t index = 0; index < instances->size(); ++index) {
             WmiInstance instance;
-            if (!ReadInstance((*instances)[index], ElementPath(listPath, index), instance, error)) {
+            if (!ReadInstance((*instances)[index], listPath.Element(index), instance, error)) {
                 return false;
             }
             wmiClass.instances.push_back(std::move(instance));
         }
     }
     if (const Json* queryFails = FindField(value, "queryFails");
-        queryFails &&
-        !ReadQueryFailure(*queryFails, MemberPath(path, "queryFails"), wmiClass, error)) {
+        queryFails && !ReadQueryFailure(*queryFails, path.Member("queryFails"), wmiClass, error)) {
         return false;
     }
     const Json* stops = FindField(value, "stops");
-    return !stops || ReadStop(*stops, MemberPath(path, "stops"), wmiClass, error);
+    return !stops || ReadStop(*stops, path.Member("stops"), wmiClass, error);
 }
 
-bool ReadClasses(const Json& value, std::string_view path,
-                 std::vector<std::pair<std::u16string, WmiClass>>& classes, std::string& error) {
+bool ReadClasses(const Json& value, const JsonPath& path, ClassesByName& classes,
+                 std::string& error) {
     if (!value.is_object()) {
         return Fail(error, path, "expected an object of classes by name");
     }
     for (const auto& [name, classValue] : value.items()) {
-        std::string classPath = MemberPath(path, name);
+        JsonPath classPath = path.Member(name);
         std::u16string className;
         if (!ReadWideText(Json(name), classPath, className, error)) {
             return false;
@@ -224,37 +223,34 @@ bool ReadClasses(const Json& value, std::string_view path,
         if (className.empty()) {
             return Fail(error, classPath, "a class needs a name");
         }
-        for (const auto& known : classes) {
-            if (EqualsIgnoringAsciiCase(known.first, className)) {
-                return Fail(error, classPath, "the class is already given (names ignore case)");
-            }
+        auto [entry, isNew] = classes.try_emplace(FoldAsciiCase(className));
+        if (!isNew) {
+            return Fail(error, classPath, "the class is already given (names ignore case)");
         }
-        WmiClass wmiClass;
-        if (!ReadClass(classValue, classPath, wmiClass, error)) {
+        if (!ReadClass(classValue, classPath, entry->second, error)) {
             return false;
         }
-        classes.emplace_back(std::move(className), std::move(wmiClass));
     }
     return true;
 }
 
 }  // namespace
 
-std::unique_ptr<ComRuntime> ReadWmiSection(const Json* section, std::string_view path,
+std::unique_ptr<ComRuntime> ReadWmiSection(const Json* section, const JsonPath& path,
                                            std::string& error) {
     ComFailures failures;
-    std::vector<std::pair<std::u16string, WmiClass>> classes;
+    ClassesByName classes;
     if (section) {
         if (!CheckObject(*section, path, {"connection", "classes"}, error)) {
             return nullptr;
         }
         if (const Json* connection = FindField(*section, "connection");
             connection &&
-            !ReadConnection(*connection, MemberPath(path, "connection"), failures, error)) {
+            !ReadConnection(*connection, path.Member("connection"), failures, error)) {
             return nullptr;
         }
         if (const Json* classList = FindField(*section, "classes");
-            classList && !ReadClasses(*classList, MemberPath(path, "classes"), classes, error)) {
+            classList && !ReadClasses(*classList, path.Member("classes"), classes, error)) {
             return nullptr;
         }
     }

@@ -157,12 +157,15 @@ TEST_F(CommandsTest, BadInputIsOneLineAndStatus2) {
         const char* reason;
     } inputs[] = {
         {"missing", (folder / "missing.xml").string(), "No such file"},
-        {"directory", (folder / "a-directory").string(), "Is a directory"},
+        {"directory", (folder / "a-directory").string(), "it is a folder"},
         {"bad utf8", WriteFile("latin1.xml", "<_ a=\"caf\xE9\"/>"), "neither UTF-8 nor UTF-16"},
         {"odd utf16", WriteFile("odd.xml", std::string("\xFF\xFE<\0_", 5)),
          "neither UTF-8 nor UTF-16"},
         {"binary", WriteFile("binary.bin", std::string("\x89PNG\0\0\0\0", 8)),
          "neither UTF-8 nor UTF-16"},
+        {"utf16be without mark", WriteFile("utf16be.xml", Utf16BE(kReport)), "not text"},
+        {"utf8 holding a NUL", WriteFile("nul.xml", Utf16ToUtf8(kReport) + std::string("\0x", 2)),
+         "not text"},
     };
     for (const auto& [what, path, reason] : inputs) {
         for (bool get : {false, true}) {

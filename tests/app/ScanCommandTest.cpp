@@ -160,9 +160,25 @@ TEST_F(ScanCommandTest, CancelSavesNothing) {
 TEST_F(ScanCommandTest, UnusableSnapshotsAreRefused) {
     std::ofstream(folder / "broken.json") << "{ \"computerName\": 5 }";
     std::u16string report;
-    EXPECT_EQ(Scan((folder / "broken.json").string(), report), kExitBadInput);
-    EXPECT_NE(err.str().find("computerName"), std::string::npos) << err.str();
-    EXPECT_EQ(Scan((folder / "missing.json").string(), report), kExitBadInput);
+    fs::create_directories(folder / "folder.json");
+    // Each message names the file once, and the place in it where there is one.
+    const struct {
+        std::string path;
+        const char* what;
+    } cases[] = {
+        {(folder / "broken.json").string(), "computerName: expected a string"},
+        {(folder / "missing.json").string(), "cannot read"},
+        {(folder / "folder.json").string(), "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Scan(c.path, report), kExitBadInput) << c.path;
+        std::string message = err.str();
+        EXPECT_NE(message.find(c.what), std::string::npos) << message;
+        std::size_t named = message.find(c.path);
+        EXPECT_NE(named, std::string::npos) << message;
+        EXPECT_EQ(message.find(c.path, named + 1), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+    }
     EXPECT_FALSE(fs::exists(folder / "scan.qvr"));
 }
 

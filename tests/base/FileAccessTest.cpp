@@ -60,6 +60,39 @@ TEST_F(FileAccessTest, RefusesWhatIsNotARegularFile) {
     EXPECT_EQ(error, std::errc::is_a_directory);
 }
 
+TEST_F(FileAccessTest, RefusesAFileOverTheLimitBeforeReadingIt) {
+    const std::uintmax_t size = (std::uintmax_t(64) << 20) + 1;
+    std::string path = Write("large", "");
+    std::filesystem::resize_file(path, size);
+    std::error_code error;
+    EXPECT_EQ(file_access::RegularFileSize(path, error), size);
+    EXPECT_FALSE(file_access::ReadFileBounded(path, size - 1, error));
+    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_FALSE(file_access::RegularFileSize(folder_.Path().string(), error));
+    EXPECT_EQ(error, std::errc::is_a_directory);
+    EXPECT_FALSE(file_access::RegularFileSize(PathOf("missing"), error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+}
+
+TEST(ReadFailureText, SaysWhatIsWrongWithTheFile) {
+    const struct {
+        std::errc error;
+        std::uintmax_t limit;
+        std::string text;
+    } cases[] = {
+        {std::errc::invalid_argument, 100, "it is not a regular file"},
+        {std::errc::is_a_directory, 100, "it is a folder"},
+        {std::errc::file_too_large, std::uintmax_t(1) << 30, "it is larger than 1 GiB"},
+        {std::errc::file_too_large, std::uintmax_t(64) << 20, "it is larger than 64 MiB"},
+        {std::errc::file_too_large, 1000, "it is larger than 1000 bytes"},
+        {std::errc::no_such_file_or_directory, 100,
+         std::make_error_code(std::errc::no_such_file_or_directory).message()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(file_access::ReadFailureText(std::make_error_code(c.error), c.limit), c.text);
+    }
+}
+
 TEST_F(FileAccessTest, TellsKindsAndSameFiles) {
     std::string file = Write("a.txt", "a");
     std::error_code error;

@@ -987,6 +987,39 @@ TEST(SnapshotFormat, NullFactsCannotBeReadAndCommentsAreAllowed) {
     EXPECT_FALSE(machine->GetDevices().ListMonitors(monitors));
 }
 
+TEST(SnapshotFormat, MonitorsAreFoundByInstanceIdWithoutRegardToCase) {
+    std::unique_ptr<Machine> machine = ParseText(R"({"devices": {"monitors": [
+        {"instanceId": "DISPLAY\\A\\1", "powerState": "D3"},
+        {"instanceId": "display\\a\\1", "description": "First described", "powerState": "D1"},
+        {"instanceId": "DISPLAY\\A\\1", "description": "Second described", "powerState": "D2"},
+        {"instanceId": "DISPLAY\\\u00c4\\2", "description": "Not ASCII"}
+    ]}})");
+    ASSERT_TRUE(machine);
+    const struct {
+        std::u16string instanceId;
+        std::optional<std::u16string> description;  // none: no monitor is found
+    } cases[] = {
+        {u"Display\\A\\1", u"First described"}, {u"DISPLAY\\\u00c4\\2", u"Not ASCII"},
+        {u"DISPLAY\\\u00e4\\2", std::nullopt},  // only ASCII letters fold
+        {u"DISPLAY\\A\\", std::nullopt},        {u"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf8(c.instanceId));
+        std::optional<MonitorDevice> found =
+            machine->GetDevices().FindDescribedMonitor(c.instanceId);
+        EXPECT_EQ(found ? found->description : std::nullopt, c.description);
+    }
+    std::optional<MonitorDevice> first =
+        machine->GetDevices().FindDescribedMonitor(u"DISPLAY\\A\\1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->mostRecentPowerState, 2u);
+
+    std::unique_ptr<Machine> failing = ParseText(
+        R"({"devices": {"listFails": true, "monitors": [{"instanceId": "A", "description": "A"}]}})");
+    ASSERT_TRUE(failing);
+    EXPECT_FALSE(failing->GetDevices().FindDescribedMonitor(u"A"));
+}
+
 TEST(SnapshotFormat, ClassNamesAreFoundWithoutRegardToCase) {
     std::unique_ptr<Machine> machine =
         ParseText(R"({"wmi": {"classes": {"Win32_BIOS": {"instances": [{}]}}}})");
@@ -1085,6 +1118,16 @@ TEST(SnapshotErrors, MalformedTextNamesTheJsonPath) {
         {process + R"({"properties": [{"name": "P", "type": "uint32[]", "value": )"
                    R"({"bounds": [{"lowerBound": 1}], "elements": []}}]}]}}}})",
          "wmi.classes.Win32_Process.instances[0].properties[0].value.bounds[0].count: missing"},
+        {process + R"({"properties": [{"name": "M", "type": "uint16[]", "value": )"
+                   R"({"bounds": [{"count": 3, "lowerBound": 2147483647}], )"
+                   R"("elements": [1, 2, 3]}}]}]}}}})",
+         "wmi.classes.Win32_Process.instances[0].properties[0].value.bounds[0]: lowerBound + "
+         "count - 1 is 2147483649, outside the 32-bit range of an index"},
+        {process + R"({"properties": [{"name": "M", "type": "uint16[]", "value": )"
+                   R"({"bounds": [{"count": 0, "lowerBound": -2147483648}], )"
+                   R"("elements": []}}]}]}}}})",
+         "wmi.classes.Win32_Process.instances[0].properties[0].value.bounds[0]: lowerBound + "
+         "count - 1 is -2147483649"},
         {process + R"({"getFails": ["Name", 3]}]}}}})",
          "wmi.classes.Win32_Process.instances[0].getFails[1]: expected a string"},
         {process + R"({"beginEnumeration": "WBEM_E_NOPE"}]}}}})",
@@ -1173,6 +1216,69 @@ TEST(SnapshotErrors, MalformedTextNamesTheJsonPath) {
     }
 }
 
+// Nesting, repeated fields and places deep in the file: each found where it is, whatever lies
+// around it, and a nesting far deeper than any snapshot refused without walking it.
+TEST(SnapshotErrors, PlacesAreTheirsHoweverLargeOrDeepTheFile) {
+    auto nested = [](std::size_t levels) {
+        return R"({"about": )" + std::string(levels, '[') + std::string(levels, ']') + "}";
+    };
+    std::string deepest = "about";
+    for (int level = 0; level < 63; ++level) {
+        deepest += "[0]";
+    }
+    std::string longName(100000, 'N');
+    std::string manyClasses;
+    for (int index = 0; index < 1000; ++index) {
+        manyClasses += R"("Class)" + std::to_string(index) + R"(": {}, )";
+    }
+    const struct {
+        std::string text;
+        std::string error;  // the error begins with this
+    } cases[] = {
+        {nested(63), "about: expected a string"},
+        {nested(64), deepest + ": nested deeper than 64 levels"},
+        {nested(1000000), deepest + ": nested deeper than 64 levels"},
+        {R"({"wmi": {"classes": {"A": {"instances": [{}, {"properties": [], "getFails": [], )"
+         R"("getFails": []}]}}}})",
+         "wmi.classes.A.instances[1].getFails: given twice in the same object"},
+        {R"({"registry": [[], {"key": "HKLM\\A", "values": [{}, {"name": "x", "name": "y"}]}]})",
+         "registry[1].values[1].name: given twice in the same object"},
+        {R"({"registry": [{"key": "HKLM\\A"}], "registry": []})",
+         "registry: given twice in the same object"},
+        {R"({"wmi": {"classes": {)" + manyClasses + R"("class999": {}}}})",
+         "wmi.classes.class999: the class is already given (names ignore case)"},
+        {R"({"wmi": {"classes": {")" + longName + R"(": {"instances": [{}, {}, {"x": 1}]}}}})",
+         "wmi.classes." + longName + ".instances[2].x: unknown field"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.substr(0, 80));
+        std::string error;
+        std::unique_ptr<Machine> machine = ParseSnapshotMachine(c.text, error);
+        EXPECT_FALSE(machine);
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error)
+            << "whole error: " << error.substr(0, 300);
+    }
+}
+
+TEST(SnapshotErrors, ReadingStopsOnceCancelled) {
+    std::string instances;
+    for (int index = 0; index < 20000; ++index) {
+        instances += R"({"properties": [{"name": "Name", "type": "string", "value": "p"}]}, )";
+    }
+    const std::string text =
+        R"({"wmi": {"classes": {"Win32_Process": {"instances": [)" + instances + "{}]}}}}";
+    int asked = 0;
+    std::string error;
+    EXPECT_FALSE(ParseSnapshotMachine(text, error, [&asked] { return ++asked == 3; }));
+    EXPECT_EQ(asked, 3) << "asked again after it answered true";
+    EXPECT_EQ(error, "reading was cancelled");
+
+    // Never cancelled, the same text is a machine.
+    asked = 0;
+    EXPECT_TRUE(ParseSnapshotMachine(text, error, [&asked] { return ++asked < 0; })) << error;
+    EXPECT_GT(asked, 3);
+}
+
 class SnapshotFileTest : public ::testing::Test {
 protected:
     std::string Write(const std::string& name, const std::string& text) {
@@ -1189,7 +1295,7 @@ TEST_F(SnapshotFileTest, FilesThatCannotBeUsedAreNamedInTheError) {
         std::string path;
         std::string error;
     } cases[] = {
-        {missing, "cannot open " + missing + ": "},
+        {missing, "cannot read " + missing + ": "},
         {::testing::TempDir(), "cannot read " + ::testing::TempDir() + ": it is a folder"},
         {malformed, malformed + ": wmi: expected an object"},
     };
