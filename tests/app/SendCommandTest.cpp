@@ -1,10 +1,7 @@
 #include "app/cli/SendCommand.h"
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -17,6 +14,7 @@
 #include "platform/curl/CurlMailSystem.h"
 #include "report/NXmlParser.h"
 #include "report/Node.h"
+#include "tests/app/posix/BuiltProgram.h"
 #include "tests/platform/mail/MailTestHome.h"
 #include "tests/platform/mail/SmtpTestServer.h"
 
@@ -210,21 +208,13 @@ TEST_F(SendCommandTest, BuiltProgramSendsTheReport) {
     ASSERT_TRUE(server.Started()) << server.Error();
     home_.WriteMailConfig("[Mail]\nMAPI = 1\n[Profile Support]\nurl = " + server.Url() + "\n");
     const std::string errors = (home_.Root() / "stderr.txt").string();
-    const std::string command = std::string("'") + QUORVANE_CLI + "' --lang 1031 send '" +
-                                reportFile_ +
-                                "' --name 'Ann Example' --email ann@example.com --ticket 4711 "
-                                "--comment 'Zeile eins' --profile Support 2>'" +
-                                errors + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) {
-        output.append(buffer, count);
-    }
-    int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output << ReadFileBytes(errors);
+    BuiltProgramRun run =
+        RunBuiltProgram("--lang 1031 send '" + reportFile_ +
+                        "' --name 'Ann Example' --email ann@example.com --ticket 4711 "
+                        "--comment 'Zeile eins' --profile Support 2>'" +
+                        errors + "'");
+    const std::string& output = run.output;
+    EXPECT_EQ(run.status, 0) << output << ReadFileBytes(errors);
     EXPECT_NE(output.find("sent: yes"), std::string::npos) << output;
 
     std::vector<RecordedMail> messages = server.Messages();

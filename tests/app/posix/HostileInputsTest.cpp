@@ -2,45 +2,19 @@
 // program's limit. Each command that reads a file refuses them before reading, in one line that
 // names the file once, with exit status 2; none waits on the pipe.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/app/posix/BuiltProgram.h"
 #include "tests/support/ScopedVariables.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string err;
-};
-
-// Runs the built quorvane-cli with `arguments` (already quoted) and takes its standard error.
-// A run that would wait on its input for ever is ended after a while and fails the test.
-ProgramRun RunProgram(const std::string& arguments) {
-    ProgramRun run;
-    const std::string command = std::string("timeout 60 '") + QUORVANE_CLI + "' " + arguments +
-                                " </dev/null 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot start " << command;
-        return run;
-    }
-    char buffer[4096];
-    while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) {
-        run.err.append(buffer, count);
-    }
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -94,11 +68,11 @@ TEST(HostileInputs, AreRefusedInOneLineWithStatus2) {
                 arguments.replace(at, 4, out);
             }
             SCOPED_TRACE(arguments);
-            ProgramRun run = RunProgram(arguments);
+            BuiltProgramRun run = RunBuiltProgram(arguments + " </dev/null 2>&1 >/dev/null");
             EXPECT_EQ(run.status, 2);
-            EXPECT_EQ(CountOf(run.err, "\n"), 1u) << run.err;
-            EXPECT_EQ(CountOf(run.err, input.path), 1u) << run.err;
-            EXPECT_NE(run.err.find(input.reason), std::string::npos) << run.err;
+            EXPECT_EQ(CountOf(run.output, "\n"), 1u) << run.output;
+            EXPECT_EQ(CountOf(run.output, input.path), 1u) << run.output;
+            EXPECT_NE(run.output.find(input.reason), std::string::npos) << run.output;
         }
     }
     EXPECT_FALSE(std::filesystem::exists(base / "out.qvr"));
