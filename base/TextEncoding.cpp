@@ -1,6 +1,8 @@
 #include "base/TextEncoding.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -146,11 +148,17 @@ std::u16string AsciiToUtf16(std::string_view text) {
 }
 
 std::string EncodeUtf16LE(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
+    std::string bytes(text.size() * 2, '\0');
+    // A report runs to megabytes: on a little-endian machine the units are already the bytes.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!text.empty()) {
+            std::memcpy(bytes.data(), text.data(), bytes.size());
+        }
+        return bytes;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
     }
     return bytes;
 }

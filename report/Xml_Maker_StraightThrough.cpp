@@ -9,6 +9,10 @@ namespace {
 
 constexpr char16_t kByteOrderMark = u'\xFEFF';
 constexpr std::u16string_view kLineEnd = u"\r\n";
+// Room for the report of a workstation with a few thousand packages, taken at the start: text
+// grown by doubling copies itself each time, touching every page once more, while room that is
+// never written is never touched.
+constexpr std::size_t kTextReserve = 1024 * 1024;
 
 std::u16string FromNullTerminated(const char16_t* text) {
     return text ? std::u16string(text) : std::u16string();
@@ -167,6 +171,7 @@ void Xml_Maker_StraightThrough::StartText() {
         textFailed = true;
         return;
     }
+    text.reserve(kTextReserve);
     text.assign(1, kByteOrderMark);
     // The items before the element chain: the declaration.
     for (unsigned i = 0; i + 1 < document->GetChildCount(); ++i) {
