@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -148,14 +147,15 @@ std::u16string AsciiToUtf16(std::string_view text) {
 }
 
 std::string EncodeUtf16LE(std::u16string_view text) {
-    std::string bytes(text.size() * 2, '\0');
-    // A report runs to megabytes: on a little-endian machine the units are already the bytes.
+    // A report runs to megabytes: on a little-endian machine the units are already the bytes,
+    // copied in one pass into room that is written once.
     if constexpr (std::endian::native == std::endian::little) {
-        if (!text.empty()) {
-            std::memcpy(bytes.data(), text.data(), bytes.size());
-        }
+        std::string bytes;
+        bytes.reserve(text.size() * 2);
+        bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
         return bytes;
     }
+    std::string bytes(text.size() * 2, '\0');
     for (std::size_t i = 0; i < text.size(); ++i) {
         bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
