@@ -1,5 +1,6 @@
 #include "base/TextEncoding.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace {
@@ -146,11 +147,18 @@ std::u16string AsciiToUtf16(std::string_view text) {
 }
 
 std::string EncodeUtf16LE(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
+    // A report runs to megabytes: on a little-endian machine the units are already the bytes,
+    // copied in one pass into room that is written once.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::string bytes;
+        bytes.reserve(text.size() * 2);
+        bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+        return bytes;
+    }
+    std::string bytes(text.size() * 2, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
     }
     return bytes;
 }

@@ -21,7 +21,7 @@ public:
     // The root's second child when the root holds exactly a declaration and one element.
     Node* GetDocumentElement() const;
     // The document as report text (byte-order mark, tabs, CR LF); empty without a document.
-    std::u16string WriteDocument() const;
+    virtual std::u16string WriteDocument() const;
 
     Node* GetRoot() const { return root.get(); }
 

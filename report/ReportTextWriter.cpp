@@ -17,54 +17,32 @@ void AppendIndent(std::u16string& out, unsigned depth) {
 void AppendAttributes(std::u16string& out, const Node& node) {
     bool first = true;
     for (const auto& [name, value] : node.GetAttributes()) {
-        if (value.empty()) {
-            continue;
-        }
-        if (!first) {
-            out.push_back(u' ');
-        }
-        first = false;
-        out.append(name);
-        out.append(u"=\"");
-        AppendEscapedAttributeValue(out, value);
-        out.push_back(u'"');
+        AppendTagAttribute(out, name, value, first);
     }
 }
 
 void AppendStartTag(std::u16string& out, const Node& node, unsigned depth) {
-    AppendIndent(out, depth);
     if (node.IsDeclaration()) {
+        AppendIndent(out, depth);
         out.append(u"<?");
         out.append(node.GetName());
         out.push_back(u' ');
         AppendAttributes(out, node);
         out.append(u"?>");
-    } else {
-        out.push_back(u'<');
-        out.append(node.GetName());
-        out.push_back(u' ');
-        AppendAttributes(out, node);
-        if (node.IsOpen()) {
-            out.push_back(u'>');
-        } else {
-            out.append(u"/>");
+        if (node.GetChildCount() > 0) {
             out.append(kLineEnd);
         }
-    }
-    if (node.GetChildCount() > 0) {
-        out.append(kLineEnd);
-    }
-}
-
-void AppendEndTag(std::u16string& out, const Node& node, unsigned depth) {
-    if (!node.IsOpen()) {
         return;
     }
-    AppendIndent(out, depth);
-    out.append(u"</");
-    out.append(node.GetName());
-    out.push_back(u'>');
-    out.append(kLineEnd);
+    AppendTagStart(out, node.GetName(), depth);
+    AppendAttributes(out, node);
+    AppendTagEnd(out, node.IsOpen(), node.GetChildCount() > 0);
+}
+
+void AppendClosing(std::u16string& out, const Node& node, unsigned depth) {
+    if (node.IsOpen()) {
+        ::AppendEndTag(out, node.GetName(), depth);
+    }
 }
 
 // One item and everything below it, walked with an explicit stack.
@@ -84,7 +62,7 @@ void AppendItem(std::u16string& out, const Node& item) {
             AppendStartTag(out, *child, depth + 1);
             stack.push_back({child, 0});
         } else {
-            AppendEndTag(out, *top.node, depth);
+            AppendClosing(out, *top.node, depth);
             stack.pop_back();
         }
     }
@@ -94,7 +72,53 @@ void AppendItem(std::u16string& out, const Node& item) {
 
 void AppendDocumentText(std::u16string& out, const Node& root) {
     for (unsigned i = 0; i < root.GetChildCount(); ++i) {
-        AppendItem(out, *root.GetChild(i));
+        AppendItemText(out, *root.GetChild(i));
+    }
+}
+
+void AppendItemText(std::u16string& out, const Node& item) {
+    AppendItem(out, item);
+    out.append(kLineEnd);
+}
+
+void AppendTagStart(std::u16string& out, std::u16string_view name, unsigned depth) {
+    AppendIndent(out, depth);
+    out.push_back(u'<');
+    out.append(name);
+    out.push_back(u' ');
+}
+
+void AppendTagAttribute(std::u16string& out, std::u16string_view name, std::u16string_view value,
+                        bool& first) {
+    if (value.empty()) {
+        return;
+    }
+    if (!first) {
+        out.push_back(u' ');
+    }
+    first = false;
+    out.append(name);
+    out.append(u"=\"");
+    AppendEscapedAttributeValue(out, value);
+    out.push_back(u'"');
+}
+
+void AppendTagEnd(std::u16string& out, bool open, bool hasChildren) {
+    if (open) {
+        out.push_back(u'>');
+    } else {
+        out.append(u"/>");
         out.append(kLineEnd);
     }
+    if (hasChildren) {
+        out.append(kLineEnd);
+    }
+}
+
+void AppendEndTag(std::u16string& out, std::u16string_view name, unsigned depth) {
+    AppendIndent(out, depth);
+    out.append(u"</");
+    out.append(name);
+    out.push_back(u'>');
+    out.append(kLineEnd);
 }

@@ -84,7 +84,9 @@ std::u16string MakeClassDisplayName(std::u16string_view className) {
 std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps,
                            ScanProgress& progress, Machine& machine,
                            const ScanCollectors& collectors) {
-    Xml_Maker_StraightThrough writer(vocab::DocumentElement);
+    // Straight into report text: nothing reads the report before it is complete.
+    Xml_Maker_StraightThrough writer(vocab::DocumentElement,
+                                     Xml_Maker_StraightThrough::Output::Text);
     WriteReportHeader(data, writer);
     writer.AddAttribute(vocab::DateTime, data.strDateTime);
     writer.AddAttribute(vocab::AvailMem, data.strAvailMem);
@@ -129,7 +131,7 @@ std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps
         return true;
     };
     run();
-    return writer.WriteDocument();
+    return writer.TakeDocument();
 }
 
 int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollectors& collectors) {

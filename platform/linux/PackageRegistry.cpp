@@ -67,10 +67,14 @@ bool BelongsToNativeView(const Paragraph& package, const std::string& nativeArch
 }
 
 // The local date the package's file list was last written, which is when it was installed or
-// last upgraded; none when the list cannot be found.
-std::optional<std::u16string> InstallDate(const SystemFiles& files, const DpkgPackage& package) {
-    std::string plain = kInfoFolder + package.name + ".list";
-    std::string qualified = kInfoFolder + package.name + ":" + package.architecture + ".list";
+// last upgraded; none when the list cannot be found. The lists are looked up in the open info
+// folder: a thousand packages would otherwise walk the folder's whole path a thousand times.
+std::optional<std::u16string> InstallDate(int infoFolder, const DpkgPackage& package) {
+    if (infoFolder < 0) {
+        return std::nullopt;
+    }
+    std::string plain = package.name + ".list";
+    std::string qualified = package.name + ":" + package.architecture + ".list";
     // Packages that can be installed for several architectures at once keep one list per
     // architecture; look there first.
     const std::string* candidates[] = {&plain, &qualified};
@@ -79,7 +83,7 @@ std::optional<std::u16string> InstallDate(const SystemFiles& files, const DpkgPa
     }
     for (const std::string* candidate : candidates) {
         struct stat info {};
-        if (stat(files.Resolve(*candidate).c_str(), &info) != 0) {
+        if (fstatat(infoFolder, candidate->c_str(), &info, 0) != 0) {
             continue;
         }
         std::tm local{};
@@ -226,7 +230,7 @@ void SetString(const MemoryRegistry::ValueSetter& set, std::u16string_view name,
     }
 }
 
-void SetPackageValues(const MemoryRegistry::ValueSetter& set, const SystemFiles& files,
+void SetPackageValues(const MemoryRegistry::ValueSetter& set, int infoFolder,
                       const DpkgPackage& package) {
     SetString(set, u"DisplayName", package.name);
     SetString(set, u"DisplayVersion", package.version);
@@ -235,14 +239,14 @@ void SetPackageValues(const MemoryRegistry::ValueSetter& set, const SystemFiles&
         set(u"EstimatedSize", win::REG_DWORD, MemoryRegistry::DwordData(*package.installedSizeKiB));
     }
     SetString(set, u"URLInfoAbout", package.homepage);
-    if (std::optional<std::u16string> date = InstallDate(files, package)) {
+    if (std::optional<std::u16string> date = InstallDate(infoFolder, package)) {
         set(u"InstallDate", win::REG_SZ, MemoryRegistry::StringData(*date));
     }
 }
 
 // What the keys' values are made from while the registry lives.
 struct PackageSource {
-    SystemFiles files;
+    FileDescriptor infoFolder;
     StatusFile status;
 };
 
@@ -265,8 +269,10 @@ void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files) {
         return;
     }
     std::string nativeArchitecture = NativeArchitecture(installed);
-    auto source =
-        std::make_shared<PackageSource>(PackageSource{files, StatusFile(std::move(status))});
+    FileDescriptor infoFolder(
+        open(files.Resolve(kInfoFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    auto source = std::make_shared<PackageSource>(
+        PackageSource{std::move(infoFolder), StatusFile(std::move(status))});
 
     registry.AddKey(RegistryRoot::LocalMachine, kNativeUninstall);
     // A package installed for several architectures lists once per architecture, in the two
@@ -300,7 +306,7 @@ void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files) {
                                  length = package.length](const MemoryRegistry::ValueSetter& set) {
                                     std::string_view text = source->status.Read(offset, length);
                                     for (const DpkgPackage& facts : ParseDpkgStatus(text)) {
-                                        SetPackageValues(set, source->files, facts);
+                                        SetPackageValues(set, source->infoFolder.Get(), facts);
                                     }
                                 });
     }

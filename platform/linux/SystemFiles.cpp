@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "platform/posix/FileDescriptor.h"
 
@@ -110,6 +111,20 @@ std::optional<std::size_t> SystemFiles::CountEntries(std::string_view folder) co
         return std::nullopt;
     }
     return count;
+}
+
+std::optional<std::size_t> SystemFiles::CountOpenDescriptors(std::string_view processFolder) const {
+    std::string folder = std::string(processFolder) + "/fd";
+    if (root == "/" && processFolder != "/proc/self" &&
+        processFolder != "/proc/" + std::to_string(getpid())) {
+        struct stat info {};
+        // Readable exactly when listable: the same permission check guards both.
+        if (faccessat(AT_FDCWD, folder.c_str(), R_OK, AT_EACCESS) == 0 &&
+            stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_size > 0) {
+            return static_cast<std::size_t>(info.st_size);
+        }
+    }
+    return CountEntries(folder);
 }
 
 std::optional<std::string> SystemFiles::ReadLink(std::string_view path) const {

@@ -29,6 +29,12 @@ public:
     // How many entries a folder has, "." and ".." aside; none when it cannot be listed, which
     // an empty folder would not tell apart.
     std::optional<std::size_t> CountEntries(std::string_view folder) const;
+    // How many descriptors the process of a folder such as /proc/42 has open: the entries of
+    // its fd folder, none when they cannot be listed. The live kernel (from 6.2) gives the number
+    // as the folder's size to whoever may list it, which spares making an entry for each
+    // descriptor; older kernels, a tree of fixture files and this process itself (whose listing
+    // counts the descriptor it is listed through) are listed.
+    std::optional<std::size_t> CountOpenDescriptors(std::string_view processFolder) const;
     // Where a symbolic link points; none when it is not one or cannot be read.
     std::optional<std::string> ReadLink(std::string_view path) const;
     bool Exists(std::string_view path) const;

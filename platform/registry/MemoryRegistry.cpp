@@ -97,28 +97,52 @@ struct StoredValue {
     std::vector<std::uint8_t> data;
 };
 
-// A key's values in the order they were set, found by name without regard to case.
+// A key's values in the order they were set, found by name without regard to case. A key holds a
+// handful of values, which are compared one by one; only a key with many is given an index, so
+// that opening one of a thousand package keys does not build a hash table for its six values.
 struct ValueTable {
     const StoredValue* FindValue(std::u16string_view valueName) const {
-        auto found = valueIndex.find(Folded(valueName));
-        return found == valueIndex.end() ? nullptr : &values[found->second];
+        std::optional<std::size_t> found = IndexOf(valueName);
+        return found ? &values[*found] : nullptr;
     }
 
     void SetValue(std::u16string_view valueName, std::uint32_t type,
                   std::vector<std::uint8_t> data) {
-        std::u16string folded = Folded(valueName);
-        auto found = valueIndex.find(folded);
-        if (found != valueIndex.end()) {
-            values[found->second].type = type;
-            values[found->second].data = std::move(data);
+        if (std::optional<std::size_t> found = IndexOf(valueName)) {
+            values[*found].type = type;
+            values[*found].data = std::move(data);
             return;
         }
-        valueIndex.emplace(std::move(folded), values.size());
+        if (valueIndex.empty() && values.size() + 1 >= kIndexedFrom) {
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                valueIndex.emplace(Folded(values[i].name), i);
+            }
+        }
+        if (!valueIndex.empty() || values.size() + 1 >= kIndexedFrom) {
+            valueIndex.emplace(Folded(valueName), values.size());
+        }
         values.push_back({std::u16string(valueName), type, std::move(data)});
     }
 
     std::vector<StoredValue> values;
-    std::unordered_map<std::u16string, std::size_t> valueIndex;
+
+private:
+    static constexpr std::size_t kIndexedFrom = 16;
+
+    std::optional<std::size_t> IndexOf(std::u16string_view valueName) const {
+        if (valueIndex.empty()) {
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (SameName(values[i].name, valueName)) {
+                    return i;
+                }
+            }
+            return std::nullopt;
+        }
+        auto found = valueIndex.find(Folded(valueName));
+        return found == valueIndex.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    }
+
+    std::unordered_map<std::u16string, std::size_t> valueIndex;  // folded name -> position
 };
 
 }  // namespace

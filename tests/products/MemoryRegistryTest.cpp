@@ -267,6 +267,50 @@ TEST(MemoryRegistry, ValuesKeepRawBytesAndAreFoundWithoutRegardToCase) {
     EXPECT_EQ(key->QueryValue(u"Text", type, data, 1), win::ERROR_MORE_DATA);
 }
 
+// A key with few values compares names one by one and one with many looks them up in an index;
+// either way a name is found without regard to case and setting it again replaces it in place,
+// before, across and after the point where the index is made.
+TEST(MemoryRegistry, ManyValuesKeepOrderAndAreFoundWithoutRegardToCase) {
+    for (std::uint32_t count : {3u, 15u, 16u, 17u, 40u}) {
+        SCOPED_TRACE(testing::Message() << count << " values");
+        MemoryRegistry registry;
+        auto name = [](std::uint32_t i) {
+            return u"Value" + std::u16string(1, u'a' + i % 26) + std::u16string(1, u'a' + i / 26);
+        };
+        for (std::uint32_t i = 0; i < count; ++i) {
+            registry.SetValue(HKLM, u"Key", name(i), win::REG_DWORD, MemoryRegistry::DwordData(i));
+            // Every other one again, its name in upper case: replaced, not added.
+            if (i % 2 == 0) {
+                std::u16string upper = name(i);
+                for (char16_t& c : upper) {
+                    c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+                }
+                registry.SetValue(HKLM, u"Key", upper, win::REG_DWORD,
+                                  MemoryRegistry::DwordData(i + 1000));
+            }
+        }
+        std::unique_ptr<RegistryKey> key;
+        ASSERT_EQ(registry.OpenKey(HKLM, u"Key", win::KEY_READ, key), win::ERROR_SUCCESS);
+        RegistryKeyInfo info;
+        ASSERT_EQ(key->QueryInfo(info), win::ERROR_SUCCESS);
+        EXPECT_EQ(info.values, count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::u16string enumerated;
+            std::uint32_t type = win::REG_NONE;
+            Bytes data;
+            ASSERT_EQ(key->EnumValue(i, enumerated, 64, type, data, 64), win::ERROR_SUCCESS);
+            EXPECT_EQ(enumerated, name(i)) << "keeps the name and place it was first set with";
+            std::u16string lower = name(i);
+            lower[0] = u'v';
+            ASSERT_EQ(key->QueryValue(lower, type, data, 64), win::ERROR_SUCCESS);
+            EXPECT_EQ(data, MemoryRegistry::DwordData(i % 2 == 0 ? i + 1000 : i));
+        }
+        std::uint32_t type = win::REG_NONE;
+        Bytes data;
+        EXPECT_EQ(key->QueryValue(u"Valuezz", type, data, 64), win::ERROR_FILE_NOT_FOUND);
+    }
+}
+
 // Values made when a key is opened join its held ones as SetValue would, in the order the
 // sources were added, and each opening makes them afresh.
 TEST(MemoryRegistry, ValueSourcesMakeValuesEachTimeTheKeyIsOpened) {

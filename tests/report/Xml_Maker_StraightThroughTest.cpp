@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,72 @@ INSTANTIATE_TEST_SUITE_P(Calls, WriterProtocolTest, testing::ValuesIn(kProtocolC
                          [](const testing::TestParamInfo<ProtocolCase>& protocolCase) {
                              return std::string(protocolCase.param.name);
                          });
+
+// The text output streams what the tree gives when written: the same calls must give the same
+// bytes both ways, for every protocol case and for long mixed sequences.
+void ExpectSameTextBothWays(const std::u16string& base, const std::vector<Call>& calls) {
+    Xml_Maker_StraightThrough tree(base);
+    Xml_Maker_StraightThrough text(base, Xml_Maker_StraightThrough::Output::Text);
+    Play(tree, calls);
+    Play(text, calls);
+    std::u16string expected = tree.WriteDocument();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(text.WriteDocument(), expected);
+    EXPECT_EQ(text.WriteDocument(), expected) << "writing twice changes nothing";
+    EXPECT_EQ(text.TakeDocument(), expected);
+    EXPECT_EQ(tree.TakeDocument(), expected);
+    // Taken, the document is gone: nothing more can be added.
+    EXPECT_FALSE(text.AddElement(u"late"));
+    EXPECT_EQ(text.WriteDocument(), u"");
+    EXPECT_FALSE(tree.AddElement(u"late"));
+    EXPECT_EQ(tree.WriteDocument(), u"");
+}
+
+TEST_P(WriterProtocolTest, TextOutputMatchesTheWrittenTree) {
+    for (const std::u16string base : {u"_", u"A/B"}) {
+        SCOPED_TRACE(testing::Message() << "base of " << base.size() << " units");
+        ExpectSameTextBothWays(base, GetParam().calls);
+    }
+}
+
+TEST(XmlMakerTest, TextOutputMatchesTheWrittenTreeForMixedCalls) {
+    // Names that sort apart and repeat, the default name, values that need escaping or are
+    // empty (left out of the text), and element names including the empty one.
+    const std::u16string names[] = {u"", u"value", u"Name", u"a", u"Zeta", u"Data", u"x"};
+    const std::u16string values[] = {
+        u"", u"1", u"C:\\Program Files\\", u"<&>\"'", u"\u00e9\u4e2d", u"tab\there\r\n", u"\x01"};
+    const std::u16string elements[] = {u"", u"Class", u"Application", u"Value", u"E"};
+    std::mt19937 random(20261213);
+    auto pick = [&](const auto& table) { return table[random() % std::size(table)]; };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Call> calls;
+        int length = static_cast<int>(random() % 60);
+        for (int i = 0; i < length; ++i) {
+            switch (random() % 6) {
+                case 0:
+                case 1:
+                    calls.push_back(Attr(pick(names), pick(values)));
+                    break;
+                case 2:
+                case 3:
+                    calls.push_back(Elem(pick(elements)));
+                    break;
+                case 4: {
+                    // The result depends on what came before; the tree and the text must agree.
+                    Xml_Maker_StraightThrough probe;
+                    Play(probe, calls);
+                    calls.push_back(Down(probe.StepDown()));
+                    break;
+                }
+                default:
+                    calls.push_back(Up());
+                    break;
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ExpectSameTextBothWays(round % 2 ? u"_" : u"A/B", calls);
+    }
+}
 
 TEST(XmlMakerTest, DefaultBaseIsTheDocumentElement) {
     Xml_Maker_StraightThrough maker;

@@ -42,7 +42,7 @@ constexpr std::size_t kShortNameLength = 15;
 // Open descriptors; none when they cannot be listed (another user's need the right to trace
 // the process).
 std::optional<std::uint32_t> HandleCount(const SystemFiles& files, const std::string& folder) {
-    std::optional<std::size_t> count = files.CountEntries(folder + "/fd");
+    std::optional<std::size_t> count = files.CountOpenDescriptors(folder);
     if (!count || *count > std::numeric_limits<std::uint32_t>::max()) {
         return std::nullopt;
     }
