@@ -1,9 +1,9 @@
 #include "files/SendToSupport.h"
 
-#include <initializer_list>
 #include <string_view>
 
 #include "base/TextEncoding.h"
+#include "base/TextFormat.h"
 #include "collect/ReportVocabulary.h"
 #include "files/CSendDlg.h"
 #include "files/MakerAddresses.h"
@@ -13,31 +13,6 @@
 #include "resources/StringIds.h"
 
 namespace {
-
-// `format` with each "%s" replaced by the next of `values` and "%%" by "%".
-std::u16string FillIn(std::u16string_view format,
-                      std::initializer_list<std::u16string_view> values) {
-    std::u16string text;
-    const std::u16string_view* value = values.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.size()) {
-            if (format[i + 1] == u's') {
-                if (value != values.end()) {
-                    text += *value++;
-                }
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == u'%') {
-                text += u'%';
-                ++i;
-                continue;
-            }
-        }
-        text += format[i];
-    }
-    return text;
-}
 
 mapi::Message ComposeMessage(const CSendDlg& dialog, const std::string& reportPath) {
     const ResourceModule& resources = ProgramResources();
