@@ -7,91 +7,14 @@
 
 #include "base/TextEncoding.h"
 #include "resources/StringBlock.h"
+#include "resources/compiler/DialogScript.h"
 #include "resources/compiler/LabelledText.h"
+#include "resources/compiler/ScriptTokens.h"
 
 namespace {
 
 // Ids from here on cannot be loaded as strings.
 constexpr unsigned kFirstInvalidStringId = 0xFFFF0;
-
-struct Token {
-    std::string text;
-    bool quoted = false;
-};
-
-// Splits one line into words and quoted strings; `//` outside quotes ends the line.
-bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& problem) {
-    std::size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-        } else if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
-            break;
-        } else if (c == '"') {
-            Token token{"", true};
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char d = line[i++];
-                if (d == '"') {
-                    closed = true;
-                    break;
-                }
-                if (d != '\\') {
-                    token.text.push_back(d);
-                    continue;
-                }
-                if (i >= line.size()) {
-                    break;
-                }
-                char escaped = line[i++];
-                switch (escaped) {
-                    case 'n':
-                        token.text.push_back('\n');
-                        break;
-                    case 't':
-                        token.text.push_back('\t');
-                        break;
-                    case '\\':
-                        token.text.push_back('\\');
-                        break;
-                    case '"':
-                        token.text.push_back('"');
-                        break;
-                    default:
-                        problem = std::string("unknown escape \\") + escaped;
-                        return false;
-                }
-            }
-            if (!closed) {
-                problem = "string without closing quote";
-                return false;
-            }
-            tokens.push_back(std::move(token));
-        } else {
-            std::size_t start = i;
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) &&
-                   line[i] != '"') {
-                ++i;
-            }
-            tokens.push_back(Token{line.substr(start, i - start), false});
-        }
-    }
-    return true;
-}
-
-std::optional<unsigned long> ParseNumber(const std::string& word) {
-    if (word.empty() || word.size() > 9) {
-        return std::nullopt;
-    }
-    for (char c : word) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            return std::nullopt;
-        }
-    }
-    return std::stoul(word);
-}
 
 ScriptKey KeyFromWord(const std::string& word, bool isType) {
     if (isType) {
@@ -152,6 +75,8 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
     std::optional<std::uint16_t> language;
     bool inStringTable = false;
     bool expectBegin = false;
+    std::optional<DialogScriptReader> dialog;
+    int dialogLine = 0;
     while (std::getline(lines, line)) {
         ++lineNumber;
         std::vector<Token> tokens;
@@ -163,6 +88,21 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
             continue;
         }
         const Token& first = tokens[0];
+        if (dialog) {
+            if (!dialog->AddLine(tokens, problem)) {
+                return Fail(fileName, lineNumber, problem);
+            }
+            if (dialog->Finished()) {
+                const DialogTemplate& result = dialog->Result();
+                if (!AddResource(CompiledResource{ScriptKey{5, ""}, ScriptKey{result.id, ""},
+                                                  *language, EncodeDialogTemplate(result)})) {
+                    return Fail(fileName, dialogLine,
+                                "dialog " + std::to_string(result.id) + " defined twice");
+                }
+                dialog.reset();
+            }
+            continue;
+        }
         if (expectBegin) {
             if (first.quoted || first.text != "BEGIN" || tokens.size() != 1) {
                 return Fail(fileName, lineNumber, "BEGIN expected after STRINGTABLE");
@@ -209,6 +149,14 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
         if (!language) {
             return Fail(fileName, lineNumber, "LANGUAGE must come before any resource");
         }
+        if (DialogScriptReader::StartsDialog(tokens)) {
+            dialog.emplace();
+            dialogLine = lineNumber;
+            if (!dialog->Start(tokens, problem)) {
+                return Fail(fileName, lineNumber, problem);
+            }
+            continue;
+        }
         if (!first.quoted && first.text == "STRINGTABLE") {
             if (tokens.size() == 2 && !tokens[1].quoted && tokens[1].text == "BEGIN") {
                 inStringTable = true;
@@ -237,20 +185,30 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
                 return Fail(fileName, lineNumber, problem);
             }
         }
-        CompiledResource resource{KeyFromWord(tokens[1].text, true), KeyFromWord(first.text, false),
-                                  *language, std::move(bytes)};
-        for (const CompiledResource& existing : files) {
-            if (existing.type == resource.type && existing.name == resource.name &&
-                existing.language == resource.language) {
-                return Fail(fileName, lineNumber, first.text + " defined twice");
-            }
+        if (!AddResource(CompiledResource{KeyFromWord(tokens[1].text, true),
+                                          KeyFromWord(first.text, false), *language,
+                                          std::move(bytes)})) {
+            return Fail(fileName, lineNumber, first.text + " defined twice");
         }
         includedFiles.push_back(path.string());
-        files.push_back(std::move(resource));
     }
     if (inStringTable || expectBegin) {
         return Fail(fileName, lineNumber, "STRINGTABLE without END");
     }
+    if (dialog) {
+        return Fail(fileName, lineNumber, "dialog without END");
+    }
+    return true;
+}
+
+bool ResourceScriptCompiler::AddResource(CompiledResource resource) {
+    for (const CompiledResource& existing : files) {
+        if (existing.type == resource.type && existing.name == resource.name &&
+            existing.language == resource.language) {
+            return false;
+        }
+    }
+    files.push_back(std::move(resource));
     return true;
 }
 

@@ -20,6 +20,11 @@
 //   184 XSL "page.xsl" LABELS "labels/1031-de-DE.labels"
 //                                           // a UTF-8 template filled from a labels file and
 //                                           // stored as UTF-16LE with a byte-order mark
+//   102 DIALOGEX 0, 0, 358, 288             // a dialog template, as DialogScript.h describes
+//   ...
+//   END
+//
+// Quoted texts may also write a quote as "".
 //
 // and turns them into the binary resources the program looks up.
 
@@ -69,6 +74,8 @@ private:
     };
 
     bool Fail(const std::string& fileName, int line, const std::string& message);
+    // False when a resource of that type, name and language is already there.
+    bool AddResource(CompiledResource resource);
     bool FillTemplate(const std::filesystem::path& labelsPath, std::string& bytes,
                       std::string& problem);
 
