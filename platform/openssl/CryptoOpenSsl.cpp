@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <openssl/bio.h>
+#include <openssl/decoder.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/provider.h>
@@ -51,6 +52,9 @@ struct CipherContextDeleter {
 struct BioDeleter {
     void operator()(BIO* bio) const { BIO_free(bio); }
 };
+struct DecoderContextDeleter {
+    void operator()(OSSL_DECODER_CTX* context) const { OSSL_DECODER_CTX_free(context); }
+};
 
 using KeyPointer = std::unique_ptr<EVP_PKEY, KeyDeleter>;
 
@@ -83,8 +87,15 @@ std::uint32_t ReadKeyFile(const std::string& path, OSSL_LIB_CTX* library) {
     if (!file) {
         return errno == ENOENT ? kNoKey : kKeySetEntryBad;
     }
-    KeyPointer key(
-        PEM_read_bio_PrivateKey_ex(file.get(), nullptr, nullptr, nullptr, library, nullptr));
+    // The pairs are RSA keys in PEM: asking for just that spares the decoder the search through
+    // every format and key type it knows, which costs more than the reading itself.
+    EVP_PKEY* decoded = nullptr;
+    std::unique_ptr<OSSL_DECODER_CTX, DecoderContextDeleter> decoder(OSSL_DECODER_CTX_new_for_pkey(
+        &decoded, "PEM", nullptr, "RSA", OSSL_KEYMGMT_SELECT_KEYPAIR, library, nullptr));
+    if (decoder && OSSL_DECODER_from_bio(decoder.get(), file.get()) != 1) {
+        decoded = nullptr;
+    }
+    KeyPointer key(decoded);
     return key ? kOk : kKeySetEntryBad;
 }
 
@@ -105,10 +116,23 @@ std::string KeyContainerFolder() {
     return dataHome ? *dataHome + "/quorvane/keys" : std::string();
 }
 
+// RC4 lives in OpenSSL's legacy provider; a library context of our own keeps it from being
+// enabled for the rest of the process. One serves every context of the process: loading the
+// providers is most of what acquiring a context costs. Null when it cannot be made.
+OSSL_LIB_CTX* ProcessLibraryContext() {
+    struct Library {
+        std::unique_ptr<OSSL_LIB_CTX, LibraryContextDeleter> context{OSSL_LIB_CTX_new()};
+        std::unique_ptr<OSSL_PROVIDER, ProviderDeleter> defaultProvider{
+            context ? OSSL_PROVIDER_load(context.get(), "default") : nullptr};
+        std::unique_ptr<OSSL_PROVIDER, ProviderDeleter> legacyProvider{
+            context ? OSSL_PROVIDER_load(context.get(), "legacy") : nullptr};
+    };
+    static const Library library;
+    return library.defaultProvider && library.legacyProvider ? library.context.get() : nullptr;
+}
+
 struct Context::State {
-    std::unique_ptr<OSSL_LIB_CTX, LibraryContextDeleter> library;
-    std::unique_ptr<OSSL_PROVIDER, ProviderDeleter> defaultProvider;
-    std::unique_ptr<OSSL_PROVIDER, ProviderDeleter> legacyProvider;
+    OSSL_LIB_CTX* library = nullptr;       // the process's, not owned
     std::string folder;                    // empty for a context without container
     std::array<KeyPointer, 3> memoryKeys;  // by key kind, for a context without container
 };
@@ -120,15 +144,8 @@ std::unique_ptr<Context> Context::Acquire(std::u16string_view container, std::ui
                                           std::uint32_t& error) {
     error = kFailure;
     auto contextState = std::make_unique<State>();
-    // RC4 lives in OpenSSL's legacy provider; a library context of our own keeps it from
-    // being enabled for the rest of the process.
-    contextState->library.reset(OSSL_LIB_CTX_new());
+    contextState->library = ProcessLibraryContext();
     if (!contextState->library) {
-        return nullptr;
-    }
-    contextState->defaultProvider.reset(OSSL_PROVIDER_load(contextState->library.get(), "default"));
-    contextState->legacyProvider.reset(OSSL_PROVIDER_load(contextState->library.get(), "legacy"));
-    if (!contextState->defaultProvider || !contextState->legacyProvider) {
         return nullptr;
     }
     if ((flags & kVerifyContext) == kVerifyContext) {
@@ -170,15 +187,15 @@ std::uint32_t Context::GetUserKey(std::uint32_t keySpec) const {
     if (state->folder.empty()) {
         return state->memoryKeys[keySpec] ? kOk : kNoKey;
     }
-    return ReadKeyFile(state->folder + "/" + KeyFileName(keySpec), state->library.get());
+    return ReadKeyFile(state->folder + "/" + KeyFileName(keySpec), state->library);
 }
 
 bool Context::GenerateKeyPair(std::uint32_t keySpec) {
     if (keySpec != kKeyExchange && keySpec != kSignature) {
         return false;
     }
-    KeyPointer key(EVP_PKEY_Q_keygen(state->library.get(), nullptr, "RSA",
-                                     static_cast<std::size_t>(kKeyPairBits)));
+    KeyPointer key(
+        EVP_PKEY_Q_keygen(state->library, nullptr, "RSA", static_cast<std::size_t>(kKeyPairBits)));
     if (!key) {
         return false;
     }
@@ -203,7 +220,7 @@ bool Context::GenerateKeyPair(std::uint32_t keySpec) {
     written = written && fsync(descriptor.Get()) == 0;
     written = descriptor.Close() && written;
     written = written && (link(temporary.c_str(), path.c_str()) == 0 ||
-                          KeepOrReplaceKeyFile(temporary, path, state->library.get()));
+                          KeepOrReplaceKeyFile(temporary, path, state->library));
     unlink(temporary.c_str());
     return written;
 }
@@ -218,7 +235,7 @@ Hash::~Hash() = default;
 
 std::unique_ptr<Hash> Hash::CreateMd5(const Context& context) {
     auto hashState = std::make_unique<State>();
-    hashState->digest.reset(EVP_MD_fetch(context.state->library.get(), "MD5", nullptr));
+    hashState->digest.reset(EVP_MD_fetch(context.state->library, "MD5", nullptr));
     hashState->context.reset(EVP_MD_CTX_new());
     if (!hashState->digest || !hashState->context ||
         EVP_DigestInit_ex2(hashState->context.get(), hashState->digest.get(), nullptr) != 1) {
@@ -253,7 +270,7 @@ std::unique_ptr<Rc4Key> Rc4Key::Derive(const Context& context, const Hash& hash)
     std::memcpy(key.data(), digest.data(), kRc4EffectiveBytes);
 
     auto keyState = std::make_unique<State>();
-    keyState->cipher.reset(EVP_CIPHER_fetch(context.state->library.get(), "RC4", nullptr));
+    keyState->cipher.reset(EVP_CIPHER_fetch(context.state->library, "RC4", nullptr));
     keyState->context.reset(EVP_CIPHER_CTX_new());
     bool ready =
         keyState->cipher && keyState->context &&
