@@ -31,7 +31,7 @@ TEST(HostileInputs, AreRefusedInOneLineWithStatus2) {
         variables.Set(name, folder.Path().string());
     }
     variables.Unset("QUORVANE_MACHINE");
-    const std::filesystem::path base = folder.Path();
+    const std::filesystem::path& base = folder.Path();
     const std::string pipe = (base / "pipe.xml").string();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string device = (base / "device.qvr").string();
