@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/TextEncoding.h"
+#include "platform/linux/DescriptorLines.h"
 #include "platform/linux/parsers/DpkgStatusParser.h"
 #include "platform/posix/FileDescriptor.h"
 
@@ -153,12 +154,8 @@ bool IsBlankLine(std::string_view line) {
 // names a package to `found`, with where it lies; false when the file cannot be read.
 template <typename Found>
 bool ReadParagraphs(int descriptor, Found&& found) {
-    char buffer[65536];
     std::string paragraph;
-    std::string line;
-    std::uint64_t position = 0;  // of the next byte read
     std::uint64_t paragraphStart = 0;
-    std::uint64_t lineStart = 0;
     auto endParagraph = [&] {
         if (!paragraph.empty()) {
             std::vector<DpkgPackage> packages = ParseDpkgStatus(paragraph);
@@ -168,57 +165,26 @@ bool ReadParagraphs(int descriptor, Found&& found) {
         }
         paragraph.clear();
     };
-    bool lineTooLong = false;
-    auto endLine = [&](bool lineEnd) {
-        if (!lineTooLong && IsBlankLine(line)) {
+    auto onLine = [&](std::string_view line, std::uint64_t lineStart, bool tooLong, bool ended) {
+        if (!tooLong && IsBlankLine(line)) {
             endParagraph();
-        } else {
-            if (paragraph.empty()) {
-                paragraphStart = lineStart;
-            }
-            // A paragraph is a few hundred bytes; one past the limit keeps its first part.
-            if (!lineTooLong && paragraph.size() + line.size() + 1 <= kParagraphLimit &&
-                paragraphStart + paragraph.size() == lineStart) {
-                paragraph += line;
-                if (lineEnd) {
-                    paragraph += '\n';
-                }
+            return;
+        }
+        if (paragraph.empty()) {
+            paragraphStart = lineStart;
+        }
+        // A paragraph is a few hundred bytes; one past the limit keeps its first part.
+        if (!tooLong && paragraph.size() + line.size() + 1 <= kParagraphLimit &&
+            paragraphStart + paragraph.size() == lineStart) {
+            paragraph += line;
+            if (ended) {
+                paragraph += '\n';
             }
         }
-        line.clear();
-        lineTooLong = false;
     };
-    for (;;) {
-        ssize_t got = read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        std::string_view chunk(buffer, static_cast<std::size_t>(got));
-        while (!chunk.empty()) {
-            std::size_t end = chunk.find('\n');
-            std::string_view piece = chunk.substr(0, end);
-            if (line.size() + piece.size() <= kParagraphLimit) {
-                line.append(piece);
-            } else {
-                lineTooLong = true;
-            }
-            if (end == std::string_view::npos) {
-                position += chunk.size();
-                break;
-            }
-            position += end + 1;
-            endLine(true);
-            lineStart = position;
-            chunk.remove_prefix(end + 1);
-        }
+    if (!ReadDescriptorLines(descriptor, kParagraphLimit, UINT64_MAX, onLine)) {
+        return false;
     }
-    endLine(false);
     endParagraph();
     return true;
 }

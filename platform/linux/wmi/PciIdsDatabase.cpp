@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <unordered_set>
 
+#include "platform/linux/DescriptorLines.h"
 #include "platform/linux/parsers/PciIdsParser.h"
 #include "platform/linux/wmi/PciFunctions.h"
 #include "platform/posix/FileDescriptor.h"
@@ -77,38 +77,12 @@ PciIdsWanted WantedNumbers(const SystemFiles& files) {
 
 // Hands each line of the file to the filter; false when it cannot be read to its end.
 bool FilterLines(int descriptor, PciIdsFilter& filter) {
-    char buffer[65536];
-    std::string line;
-    std::size_t total = 0;
-    for (;;) {
-        ssize_t got = read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0 || total >= kDatabaseLimit) {
-            break;
-        }
-        total += static_cast<std::size_t>(got);
-        std::string_view chunk(buffer, static_cast<std::size_t>(got));
-        while (!chunk.empty()) {
-            std::size_t end = chunk.find('\n');
-            std::string_view piece = chunk.substr(0, end);
-            line.append(piece.substr(0, kLineLimit - std::min(line.size(), kLineLimit)));
-            if (end == std::string_view::npos) {
-                break;
-            }
-            filter.AddLine(line);
-            line.clear();
-            chunk.remove_prefix(end + 1);
-        }
-    }
-    if (!line.empty()) {
-        filter.AddLine(line);
-    }
-    return true;
+    return ReadDescriptorLines(descriptor, kLineLimit, kDatabaseLimit,
+                               [&](std::string_view line, std::uint64_t, bool, bool ended) {
+                                   if (ended || !line.empty()) {
+                                       filter.AddLine(line);
+                                   }
+                               });
 }
 
 }  // namespace
