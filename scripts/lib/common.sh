@@ -10,6 +10,7 @@ QUORVANE_PACKAGES=(
   python3 python3-aiosmtpd
   chromium nodejs
   g++-mingw-w64-x86-64 wine64
+  libgtk-3-dev libwebkit2gtk-4.1-dev libgl1-mesa-dri xvfb xdotool imagemagick
 )
 # Debian's nodejs leaves npm to its own package; other nodejs builds carry npm and conflict
 # with that package.
