@@ -1,25 +1,25 @@
 #include "app/gtk/ProgramIcon.h"
 
-#include "localisation/Localisation.h"
+#include <optional>
+#include <span>
+
+#include "resources/PictureResources.h"
 #include "resources/ResourceModule.h"
 
 namespace {
 
-// Where the pictures are stored: the Windows numbers of the icon and bitmap types.
-constexpr ResourceKey kIconType = ResourceKey::Number(3);
-constexpr ResourceKey kBitmapType = ResourceKey::Number(2);
 constexpr std::uint16_t kProgramIcon = 128;
 
-GdkPixbuf* DecodePicture(ResourceKey type, std::uint16_t id) {
-    std::size_t size = 0;
-    const unsigned char* bytes =
-        FindLocalisedResource(ProgramResources(), type, ResourceKey::Number(id), 0, &size);
-    if (!bytes || size == 0) {
+GdkPixbuf* DecodePng(std::span<const unsigned char> png) {
+    if (png.empty()) {
         return nullptr;
     }
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+    if (!loader) {
+        return nullptr;
+    }
     GdkPixbuf* picture = nullptr;
-    if (gdk_pixbuf_loader_write(loader, bytes, size, nullptr) &&
+    if (gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr) &&
         gdk_pixbuf_loader_close(loader, nullptr)) {
         picture = gdk_pixbuf_loader_get_pixbuf(loader);
         if (picture) {
@@ -35,7 +35,8 @@ GdkPixbuf* DecodePicture(ResourceKey type, std::uint16_t id) {
 }  // namespace
 
 GdkPixbuf* LoadIconResource(std::uint16_t id, int size) {
-    GdkPixbuf* picture = DecodePicture(kIconType, id);
+    std::optional<IconImage> image = FindIconImage(ProgramResources(), id, size);
+    GdkPixbuf* picture = image ? DecodePng(image->png) : nullptr;
     if (!picture ||
         (gdk_pixbuf_get_width(picture) == size && gdk_pixbuf_get_height(picture) == size)) {
         return picture;
@@ -46,7 +47,7 @@ GdkPixbuf* LoadIconResource(std::uint16_t id, int size) {
 }
 
 GdkPixbuf* LoadBitmapResource(std::uint16_t id) {
-    return DecodePicture(kBitmapType, id);
+    return DecodePng(FindBitmapPng(ProgramResources(), id));
 }
 
 void SetProgramIcon(GtkWindow* window) {

@@ -6,7 +6,7 @@
 #include "localisation/Localisation.h"
 #include "resources/ControlIds.h"
 #include "resources/DialogStyles.h"
-#include "tests/app/gtk/PrivateDisplay.h"
+#include "tests/app/gtk/InProcessDisplay.h"
 
 namespace {
 
@@ -30,25 +30,8 @@ TEST(MnemonicLabelTest, TemplateMarkersBecomeGtkMnemonics) {
 }
 
 // The builder draws on a private X server started once for the test program.
-class DialogBuilderGuiTest : public ::testing::Test {
+class DialogBuilderGuiTest : public InProcessDisplayTest {
 protected:
-    static void SetUpTestSuite() {
-        display = new PrivateDisplay();
-        if (display->Started()) {
-            display->Enter();
-            ready = gtk_init_check(nullptr, nullptr);
-        }
-    }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(display->Started()) << display->Failure();
-        ASSERT_TRUE(ready);
-        OverrideUiLanguage(kUiEnglish);
-    }
-
     static DialogTemplate Template(std::uint16_t id) {
         std::optional<DialogTemplate> dialog =
             LoadDialogTemplate(ProgramResources(), id, kUiEnglish);
@@ -70,13 +53,7 @@ protected:
         gtk_widget_get_size_request(widget, &rect.width, &rect.height);
         return rect;
     }
-
-    static PrivateDisplay* display;
-    static bool ready;
 };
-
-PrivateDisplay* DialogBuilderGuiTest::display = nullptr;
-bool DialogBuilderGuiTest::ready = false;
 
 TEST_F(DialogBuilderGuiTest, ControlsArePlacedInPixelsOfTheDialogFont) {
     for (std::uint16_t id : {dialog_id::kMainWindow, dialog_id::kProgress, dialog_id::kSend,
@@ -144,6 +121,21 @@ TEST_F(DialogBuilderGuiTest, EachKindOfControlBecomesItsWidget) {
     EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(open)), "_Open...");
     EXPECT_TRUE(gtk_button_get_use_underline(GTK_BUTTON(open)));
     EXPECT_TRUE(GTK_IS_BOX(main->Control(control_id::kReportBrowser)));
+}
+
+TEST_F(DialogBuilderGuiTest, EveryDialogShowsTheProgramIconInItsTwoSizes) {
+    for (std::uint16_t id : {dialog_id::kMainWindow, dialog_id::kProgress, dialog_id::kSend,
+                             dialog_id::kUpdateAvailable, dialog_id::kAbout,
+                             dialog_id::kUpdateFailed, dialog_id::kLatestVersion}) {
+        std::unique_ptr<BuiltDialog> dialog = BuildDialog(Template(id), nullptr);
+        GList* icons = gtk_window_get_icon_list(dialog->Window());
+        std::vector<int> sizes;
+        for (GList* icon = icons; icon; icon = icon->next) {
+            sizes.push_back(gdk_pixbuf_get_width(GDK_PIXBUF(icon->data)));
+        }
+        g_list_free(icons);
+        EXPECT_EQ(sizes, (std::vector<int>{16, 32})) << id;
+    }
 }
 
 TEST_F(DialogBuilderGuiTest, TabOrderIsTemplateOrder) {

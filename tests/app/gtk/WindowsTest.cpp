@@ -12,31 +12,14 @@
 #include "localisation/Localisation.h"
 #include "platform/machine/Machine.h"
 #include "resources/ControlIds.h"
-#include "tests/app/gtk/PrivateDisplay.h"
+#include "tests/app/gtk/InProcessDisplay.h"
 #include "tests/support/ScopedVariables.h"
 
 namespace {
 
 // The windows drawn in this process on a private X server started once for the program.
-class WindowsTest : public ::testing::Test {
+class WindowsTest : public InProcessDisplayTest {
 protected:
-    static void SetUpTestSuite() {
-        display = new PrivateDisplay();
-        if (display->Started()) {
-            display->Enter();
-            ready = gtk_init_check(nullptr, nullptr);
-        }
-    }
-    static void TearDownTestSuite() {
-        delete display;
-        display = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(display->Started()) << display->Failure();
-        ASSERT_TRUE(ready);
-        OverrideUiLanguage(kUiEnglish);
-    }
-
     // Runs the main loop until `done` holds, for at most a few seconds of polling.
     static bool RunUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 500 && !done(); ++i) {
@@ -61,13 +44,7 @@ protected:
         EXPECT_TRUE(machine) << error;
         return machine;
     }
-
-    static PrivateDisplay* display;
-    static bool ready;
 };
-
-PrivateDisplay* WindowsTest::display = nullptr;
-bool WindowsTest::ready = false;
 
 // A main window that records which commands reached it, then closes.
 class RecordingWindow : public CQuorvane2_0Dlg {
