@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,11 @@ PrivateDisplay::PrivateDisplay() {
         return;
     }
     if (pid == 0) {
+        // A test program that crashes takes its server with it instead of leaving it running.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() == 1) {
+            _exit(127);
+        }
         // The child keeps only the writing end, as the descriptor Xvfb is told of.
         int writeEnd = dup(fds[1]);
         int quiet = open("/dev/null", O_WRONLY);
