@@ -64,17 +64,13 @@ inline constexpr std::uint16_t kAbout = 32774;
 
 inline constexpr std::uint16_t kHelpMenu = 172;
 
-// The Help button's menu in order: a command and the string that labels it, or a separator
-// (command 0).
-struct MenuItem {
+// The strings that label the Help menu's commands in the UI language, by command.
+struct MenuLabel {
     std::uint16_t commandId;
     unsigned stringId;
 };
-inline constexpr MenuItem kHelpMenuItems[] = {{command_id::kHelp, 145},
-                                              {0, 0},
-                                              {command_id::kCheckForUpdates, 146},
-                                              {0, 0},
-                                              {command_id::kAbout, 147}};
+inline constexpr MenuLabel kHelpMenuLabels[] = {
+    {command_id::kHelp, 145}, {command_id::kCheckForUpdates, 146}, {command_id::kAbout, 147}};
 
 // The Help button's icon.
 inline constexpr std::uint16_t kHelpButtonIcon = 173;

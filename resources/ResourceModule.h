@@ -21,6 +21,7 @@ struct ResourceKey {
 // Standard resource types.
 namespace resource_type {
 inline constexpr ResourceKey Bitmap = ResourceKey::Number(2);
+inline constexpr ResourceKey Menu = ResourceKey::Number(4);
 inline constexpr ResourceKey Dialog = ResourceKey::Number(5);
 inline constexpr ResourceKey String = ResourceKey::Number(6);
 inline constexpr ResourceKey RcData = ResourceKey::Number(10);

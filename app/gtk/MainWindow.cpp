@@ -8,6 +8,7 @@
 #include "localisation/Localisation.h"
 #include "platform/trace/Trace.h"
 #include "resources/ControlIds.h"
+#include "resources/MenuTemplate.h"
 
 namespace {
 
@@ -123,15 +124,22 @@ void CQuorvane2_0Dlg::SetUpHelpButton() {
     }
     m_helpMenu = gtk_menu_new();
     g_object_ref_sink(m_helpMenu);
-    for (const MenuItem& item : kHelpMenuItems) {
-        if (item.commandId == 0) {
+    std::optional<MenuTemplate> menuTemplate =
+        LoadMenuTemplate(ProgramResources(), kHelpMenu, GetUiLanguage());
+    for (const MenuTemplateItem& item :
+         menuTemplate ? menuTemplate->items : std::vector<MenuTemplateItem>{}) {
+        if (item.IsSeparator()) {
             gtk_menu_shell_append(GTK_MENU_SHELL(m_helpMenu), gtk_separator_menu_item_new());
             continue;
         }
-        // Labelled in the UI language by command, as the menu's own texts are English only.
-        const std::string label =
-            Utf16ToUtf8(LoadLocalisedString(ProgramResources(), item.stringId));
-        GtkWidget* entry = gtk_menu_item_new_with_label(label.c_str());
+        // The menu's own texts are English; each command is labelled in the UI language.
+        std::u16string text = item.text;
+        for (const MenuLabel& label : kHelpMenuLabels) {
+            if (label.commandId == item.commandId) {
+                text = LoadLocalisedString(ProgramResources(), label.stringId);
+            }
+        }
+        GtkWidget* entry = gtk_menu_item_new_with_label(Utf16ToUtf8(text).c_str());
         g_signal_connect_data(
             entry, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
                 auto* target = static_cast<CommandTarget*>(data);

@@ -10,6 +10,7 @@
 #include "resources/StringBlock.h"
 #include "resources/compiler/DialogScript.h"
 #include "resources/compiler/LabelledText.h"
+#include "resources/compiler/MenuScript.h"
 #include "resources/compiler/ScriptTokens.h"
 
 namespace {
@@ -97,6 +98,7 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
     bool inStringTable = false;
     bool expectBegin = false;
     std::optional<DialogScriptReader> dialog;
+    std::optional<MenuScriptReader> menu;
     int dialogLine = 0;
     while (std::getline(lines, line)) {
         ++lineNumber;
@@ -121,6 +123,20 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
                                 "dialog " + std::to_string(result.id) + " defined twice");
                 }
                 dialog.reset();
+            }
+            continue;
+        }
+        if (menu) {
+            if (!menu->AddLine(tokens, problem)) {
+                return Fail(fileName, lineNumber, problem);
+            }
+            if (menu->Finished()) {
+                if (!AddResource(CompiledResource{ScriptKey{4, ""}, ScriptKey{menu->Id(), ""},
+                                                  *language, EncodeMenuTemplate(menu->Result())})) {
+                    return Fail(fileName, dialogLine,
+                                "menu " + std::to_string(menu->Id()) + " defined twice");
+                }
+                menu.reset();
             }
             continue;
         }
@@ -178,6 +194,14 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
             }
             continue;
         }
+        if (MenuScriptReader::StartsMenu(tokens)) {
+            menu.emplace();
+            dialogLine = lineNumber;
+            if (!menu->Start(tokens, problem)) {
+                return Fail(fileName, lineNumber, problem);
+            }
+            continue;
+        }
         if (!first.quoted && first.text == "STRINGTABLE") {
             if (tokens.size() == 2 && !tokens[1].quoted && tokens[1].text == "BEGIN") {
                 inStringTable = true;
@@ -221,6 +245,9 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
     }
     if (dialog) {
         return Fail(fileName, lineNumber, "dialog without END");
+    }
+    if (menu) {
+        return Fail(fileName, lineNumber, "menu without END");
     }
     return true;
 }
