@@ -55,6 +55,8 @@ int RunDesktopStartUp(const std::vector<std::string>& arguments) {
         facts.machineVariable = machine;
     }
     facts.userLanguage = locale_facts::UserDefaultLanguage().id;
+    // Asked of this machine even when a snapshot is scanned: it is this copy that runs here.
+    facts.runsUnder32BitEmulation = OpenLocalMachine()->IsWow64Process();
     const desktop::StartUpDecision decision = desktop::DecideStartUp(facts);
     OverrideUiLanguage(decision.uiLanguage);
 
