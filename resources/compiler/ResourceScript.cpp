@@ -6,9 +6,11 @@
 #include <sstream>
 
 #include "base/TextEncoding.h"
+#include "resources/PictureResources.h"
 #include "resources/StringBlock.h"
 #include "resources/compiler/DialogScript.h"
 #include "resources/compiler/LabelledText.h"
+#include "resources/compiler/MenuScript.h"
 #include "resources/compiler/ScriptTokens.h"
 
 namespace {
@@ -48,15 +50,35 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
     return true;
 }
 
+// The program draws pictures only from PNG images (PictureResources.h), so a picture it could
+// not draw stops the build instead of leaving a blank window part.
+bool CheckPicture(const ScriptKey& type, const std::string& bytes, std::string& problem) {
+    std::span<const unsigned char> data(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        bytes.size());
+    if (type == ScriptKey{resource_type::Icon.number, ""} && IconImages(data).empty()) {
+        problem = "an ICON must be an icon file of PNG images";
+        return false;
+    }
+    if (type == ScriptKey{resource_type::Bitmap.number, ""} && !PngSize(data)) {
+        problem = "a BITMAP must be a PNG image";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> StandardResourceType(const std::string& word) {
+    if (word == "BITMAP")
+        return 2;
     if (word == "DIALOG")
         return 5;
     if (word == "STRING")
         return 6;
     if (word == "RCDATA")
         return 10;
+    if (word == "ICON")
+        return 14;
     if (word == "HTML")
         return 23;
     return std::nullopt;
@@ -76,6 +98,7 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
     bool inStringTable = false;
     bool expectBegin = false;
     std::optional<DialogScriptReader> dialog;
+    std::optional<MenuScriptReader> menu;
     int dialogLine = 0;
     while (std::getline(lines, line)) {
         ++lineNumber;
@@ -100,6 +123,20 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
                                 "dialog " + std::to_string(result.id) + " defined twice");
                 }
                 dialog.reset();
+            }
+            continue;
+        }
+        if (menu) {
+            if (!menu->AddLine(tokens, problem)) {
+                return Fail(fileName, lineNumber, problem);
+            }
+            if (menu->Finished()) {
+                if (!AddResource(CompiledResource{ScriptKey{4, ""}, ScriptKey{menu->Id(), ""},
+                                                  *language, EncodeMenuTemplate(menu->Result())})) {
+                    return Fail(fileName, dialogLine,
+                                "menu " + std::to_string(menu->Id()) + " defined twice");
+                }
+                menu.reset();
             }
             continue;
         }
@@ -157,6 +194,14 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
             }
             continue;
         }
+        if (MenuScriptReader::StartsMenu(tokens)) {
+            menu.emplace();
+            dialogLine = lineNumber;
+            if (!menu->Start(tokens, problem)) {
+                return Fail(fileName, lineNumber, problem);
+            }
+            continue;
+        }
         if (!first.quoted && first.text == "STRINGTABLE") {
             if (tokens.size() == 2 && !tokens[1].quoted && tokens[1].text == "BEGIN") {
                 inStringTable = true;
@@ -185,8 +230,11 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
                 return Fail(fileName, lineNumber, problem);
             }
         }
-        if (!AddResource(CompiledResource{KeyFromWord(tokens[1].text, true),
-                                          KeyFromWord(first.text, false), *language,
+        ScriptKey type = KeyFromWord(tokens[1].text, true);
+        if (!CheckPicture(type, bytes, problem)) {
+            return Fail(fileName, lineNumber, path.string() + ": " + problem);
+        }
+        if (!AddResource(CompiledResource{type, KeyFromWord(first.text, false), *language,
                                           std::move(bytes)})) {
             return Fail(fileName, lineNumber, first.text + " defined twice");
         }
@@ -197,6 +245,9 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
     }
     if (dialog) {
         return Fail(fileName, lineNumber, "dialog without END");
+    }
+    if (menu) {
+        return Fail(fileName, lineNumber, "menu without END");
     }
     return true;
 }

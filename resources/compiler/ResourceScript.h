@@ -23,6 +23,9 @@
 //   102 DIALOGEX 0, 0, 358, 288             // a dialog template, as DialogScript.h describes
 //   ...
 //   END
+//   172 MENU                                // a pop-up menu, as MenuScript.h describes
+//   ...
+//   END
 //
 // Quoted texts may also write a quote as "".
 //
