@@ -8,6 +8,7 @@
 #include "app/gtk/CommandTestMode.h"
 #include "app/gtk/DialogBuilder.h"
 #include "app/gtk/DialogControls.h"
+#include "app/gtk/Statics.h"
 #include "base/TextEncoding.h"
 #include "files/ProgramVersion.h"
 #include "localisation/Localisation.h"
@@ -17,45 +18,8 @@
 
 namespace {
 
-inline constexpr ResourceKey kBitmapType = ResourceKey::Number(2);
-inline constexpr ResourceKey kLogoBitmap = ResourceKey::Number(129);
-inline constexpr int kHeavyWeight = 900;
-
-// The logo resource scaled to fill its control; the control stays empty without one.
-void ShowLogo(BuiltDialog& dialog) {
-    GtkWidget* logo = dialog.Control(control_id::kLogo);
-    std::size_t size = 0;
-    const unsigned char* bytes =
-        FindLocalisedResource(ProgramResources(), kBitmapType, kLogoBitmap, GetUiLanguage(), &size);
-    if (!logo || !GTK_IS_IMAGE(logo) || !bytes || size == 0) {
-        return;
-    }
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    bool loaded = gdk_pixbuf_loader_write(loader, bytes, size, nullptr) &&
-                  gdk_pixbuf_loader_close(loader, nullptr);
-    GdkPixbuf* picture = loaded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    ControlBox box = BoxOf(dialog, logo);
-    if (picture && box.width > 0 && box.height > 0) {
-        GdkPixbuf* scaled =
-            gdk_pixbuf_scale_simple(picture, box.width, box.height, GDK_INTERP_BILINEAR);
-        gtk_image_set_from_pixbuf(GTK_IMAGE(logo), scaled);
-        g_object_unref(scaled);
-    }
-    if (!loaded) {
-        gdk_pixbuf_loader_close(loader, nullptr);
-    }
-    g_object_unref(loader);
-}
-
-void SetHeavy(GtkWidget* title) {
-    if (!title || !GTK_IS_LABEL(title)) {
-        return;
-    }
-    PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_weight_new(PangoWeight(kHeavyWeight)));
-    gtk_label_set_attributes(GTK_LABEL(title), attributes);
-    pango_attr_list_unref(attributes);
-}
+constexpr std::uint16_t kLogoBitmap = 129;
+constexpr int kHeavyWeight = 900;
 
 // An etched line of two pixels across the middle of the control, in place of its text.
 void DrawSeparator(BuiltDialog& dialog) {
@@ -96,8 +60,17 @@ void RunAboutBox(GtkWindow* owner) {
         return;
     }
     std::unique_ptr<BuiltDialog> dialog = BuildDialog(*about, owner);
-    ShowLogo(*dialog);
-    SetHeavy(dialog->Control(control_id::kAboutTitle));
+    if (GtkWidget* logo = dialog->Control(control_id::kLogo); logo && GTK_IS_IMAGE(logo)) {
+        ControlBox box = BoxOf(*dialog, logo);
+        ShowLogo(logo, kLogoBitmap, box.width, box.height);
+    }
+    if (GtkWidget* title = dialog->Control(control_id::kAboutTitle); title && GTK_IS_LABEL(title)) {
+        StaticFont font;
+        font.face = Utf16ToUtf8(about->fontName);
+        font.height = dialog->Font().charHeight;
+        font.weight = kHeavyWeight;
+        SetStaticFont(title, font);
+    }
     DrawSeparator(*dialog);
     std::unique_ptr<Machine> machine = OpenLocalMachine();
     SetText(*dialog, control_id::kAboutMemory,
