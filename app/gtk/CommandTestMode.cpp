@@ -188,7 +188,59 @@ gboolean PrintAndClose(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// The commands by their test names, with the ids of their buttons and menu items.
+struct NamedCommand {
+    const char* name;
+    std::uint16_t id;
+};
+constexpr NamedCommand kCommands[] = {
+    {"open", control_id::kOpen},
+    {"save-as", control_id::kSaveAs},
+    {"send", control_id::kSendToSupport},
+    {"help", command_id::kHelp},
+    {"check-for-updates", command_id::kCheckForUpdates},
+    {"about", command_id::kAbout},
+};
+
+struct PendingCommand {
+    std::string name;
+    std::function<void(std::uint16_t)> command;
+    std::function<void()> close;
+};
+
+gboolean RunPending(gpointer data) {
+    auto* pending = static_cast<PendingCommand*>(data);
+    const char* outcome = "unknown";
+    for (const NamedCommand& known : kCommands) {
+        if (pending->name == known.name) {
+            pending->command(known.id);
+            outcome = "done";
+        }
+    }
+    std::printf("command %s %s\n", pending->name.c_str(), outcome);
+    std::fflush(stdout);
+    pending->close();
+    delete pending;
+    return G_SOURCE_REMOVE;
+}
+
+gboolean OnFirstDraw(GtkWidget* widget, cairo_t*, gpointer data) {
+    g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, data);
+    g_idle_add(RunPending, data);
+    return FALSE;
+}
+
 }  // namespace
+
+void RunWhenDrawn(GtkWindow* window, std::function<void(std::uint16_t id)> command,
+                  std::function<void()> close) {
+    std::optional<std::string> name = CommandToRun();
+    if (!name || !window) {
+        return;
+    }
+    auto* pending = new PendingCommand{*name, std::move(command), std::move(close)};
+    g_signal_connect_after(window, "draw", G_CALLBACK(OnFirstDraw), pending);
+}
 
 void CommandDialogShown(BuiltDialog& dialog, std::uint16_t id) {
     if (!CommandToRun()) {

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,13 @@ namespace command_test {
 
 // QUORVANE_TEST_COMMAND=NAME: once the main window shows its report, it runs the command of
 // that name (open, save-as, send, help, check-for-updates, about) as its button or menu item
-// would, and closes when the command has ended.
+// would, prints "command NAME done" when the command has ended, and closes. An unknown name
+// prints "command NAME unknown".
 std::optional<std::string> CommandToRun();
+// Runs the command through `command`, given the id of its button or menu item, once `window`
+// is first drawn, then `close`.
+void RunWhenDrawn(GtkWindow* window, std::function<void(std::uint16_t id)> command,
+                  std::function<void()> close);
 
 // QUORVANE_TEST_FILE=PATH: a file chooser, once shown, prints "file-chooser KIND title "T"
 // folder "F" name "N" filter "NAME"" and chooses PATH (an empty value cancels); a question before

@@ -101,25 +101,4 @@ void ShowAbout(GtkWindow* window) {
     RunAboutBox(window);
 }
 
-bool RunNamedCommand(const std::string& name, GtkWindow* window, std::u16string& reportXml,
-                     bool& reportReplaced) {
-    reportReplaced = false;
-    if (name == "open") {
-        reportReplaced = OpenReport(window, reportXml);
-    } else if (name == "save-as") {
-        SaveReportAs(window, reportXml);
-    } else if (name == "send") {
-        SendToSupport(window, reportXml);
-    } else if (name == "help") {
-        OpenHelp();
-    } else if (name == "check-for-updates") {
-        CheckForUpdates(window);
-    } else if (name == "about") {
-        ShowAbout(window);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace main_window_commands

@@ -24,9 +24,4 @@ void CheckForUpdates(GtkWindow* window);
 // About: the About box.
 void ShowAbout(GtkWindow* window);
 
-// Runs the command named as the test mode names it (QUORVANE_TEST_COMMAND); false for a name
-// it does not know.
-bool RunNamedCommand(const std::string& name, GtkWindow* window, std::u16string& reportXml,
-                     bool& reportReplaced);
-
 }  // namespace main_window_commands
