@@ -174,6 +174,14 @@ gboolean PrintAndClose(gpointer data) {
             BoxOf(dialog, GTK_IS_TEXT_VIEW(widget) ? gtk_widget_get_parent(widget) : widget);
         std::printf("control %s at %d %d size %d %d \"%s\"%s\n", Kind(widget), box.x, box.y,
                     box.width, box.height, Text(widget).c_str(), Details(widget).c_str());
+        // A link is followed as a click on it would follow it.
+        if (GTK_IS_LABEL(widget) && gtk_label_get_current_uri(GTK_LABEL(widget)) &&
+            Variable("QUORVANE_TEST_FOLLOW_LINKS") == "1") {
+            gboolean handled = FALSE;
+            std::string uri = gtk_label_get_current_uri(GTK_LABEL(widget));
+            g_signal_emit_by_name(widget, "activate-link", uri.c_str(), &handled);
+            std::printf("link followed %s\n", handled ? "by the program" : "by the toolkit");
+        }
     }
     g_list_free(children);
     std::fflush(stdout);

@@ -31,7 +31,8 @@ void FileChooserShown(GtkFileChooser* chooser);
 
 // With QUORVANE_TEST_COMMAND set, a command's dialog, once drawn, prints "dialog ID caption
 // "CAPTION"" and a line "control ID KIND "TEXT"" for each control in template order, and is
-// closed by its Cancel button, else its OK button.
+// closed by its Cancel button, else its OK button. With QUORVANE_TEST_FOLLOW_LINKS=1 a link is
+// followed first, as a click would follow it, and "link followed by the program" printed.
 void CommandDialogShown(BuiltDialog& dialog, std::uint16_t id);
 
 }  // namespace command_test

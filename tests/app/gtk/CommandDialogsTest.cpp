@@ -145,6 +145,29 @@ TEST_F(CommandDialogsTest, EachAnswerOfTheUpdateServerOpensItsDialog) {
     }
 }
 
+TEST_F(CommandDialogsTest, TheDownloadLinkOpensTheDownloadPageWithTheDesktop) {
+    TemporaryFolder test("link");
+    const fs::path opened = test.Path() / "opened";
+    fs::create_directories(test.Path() / "bin");
+    std::ofstream(test.Path() / "bin" / "xdg-open")
+        << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << ".part' && mv '"
+        << opened.string() << ".part' '" << opened.string() << "'\n";
+    chmod((test.Path() / "bin" / "xdg-open").c_str(), 0755);
+    variables_.Set("PATH", (test.Path() / "bin").string() + ":/usr/bin:/bin");
+    variables_.Set("QUORVANE_TEST_FOLLOW_LINKS", "1");
+    LoopbackHttpServer server({LoopbackHttpServer::Reply(200, "<RESULT>Update</RESULT>")});
+    variables_.Set("QUORVANE_TEST_UPDATE_SERVER", server.Url());
+
+    std::string output = Run("check-for-updates", [&] { commands::CheckForUpdates(Window()); });
+    EXPECT_TRUE(Contains(output, "link followed by the program")) << output;
+    for (int i = 0; i < 500 && !fs::exists(opened); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream asked(opened);
+    std::string target((std::istreambuf_iterator<char>(asked)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(target, "http://www.veltrona.example/downloads/quorvane");
+}
+
 TEST_F(CommandDialogsTest, TheUpdateFailedDialogGivesTheSupportNumberInEveryLanguage) {
     LoopbackHttpServer server({LoopbackHttpServer::Answer{}});
     variables_.Set("QUORVANE_TEST_UPDATE_SERVER", server.Url());
