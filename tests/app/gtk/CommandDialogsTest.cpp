@@ -227,6 +227,93 @@ TEST_F(CommandDialogsTest, TheSendDialogListsTheProfilesSortedAndCancelChangesNo
     EXPECT_FALSE(fs::exists(home.ReportsFolder()));
 }
 
+// A user at the send dialog: types an address that is not valid and presses Send, then, once
+// the message about it is answered and the dialog is back, presses Cancel.
+struct SendDialogUser {
+    int step = 0;
+    bool backAfterMessage = false;
+
+    static void Collect(GtkWidget* widget, std::vector<GtkWidget*>& widgets) {
+        widgets.push_back(widget);
+        if (GTK_IS_CONTAINER(widget)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+            for (GList* item = children; item; item = item->next) {
+                Collect(GTK_WIDGET(item->data), widgets);
+            }
+            g_list_free(children);
+        }
+    }
+    static void Press(const std::vector<GtkWidget*>& widgets, const char* label) {
+        for (GtkWidget* widget : widgets) {
+            if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
+                std::string(gtk_button_get_label(GTK_BUTTON(widget))) == label) {
+                gtk_button_clicked(GTK_BUTTON(widget));
+                return;
+            }
+        }
+    }
+    static gboolean Act(gpointer data) {
+        auto* user = static_cast<SendDialogUser*>(data);
+        GtkWidget* dialog = nullptr;
+        bool message = false;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next) {
+            GtkWidget* window = GTK_WIDGET(item->data);
+            if (!gtk_widget_get_visible(window)) {
+                continue;
+            }
+            message = message || GTK_IS_MESSAGE_DIALOG(window);
+            const char* title = gtk_window_get_title(GTK_WINDOW(window));
+            if (title && std::string(title) == "Send To Veltrona") {
+                dialog = window;
+            }
+        }
+        g_list_free(windows);
+        if (!dialog || message) {
+            return G_SOURCE_CONTINUE;
+        }
+        std::vector<GtkWidget*> widgets;
+        Collect(dialog, widgets);
+        if (user->step == 0) {
+            int entries = 0;
+            for (GtkWidget* widget : widgets) {
+                // The second edit field is the e-mail address.
+                if (GTK_IS_ENTRY(widget) && ++entries == 2) {
+                    gtk_entry_set_text(GTK_ENTRY(widget), "ann@@example.com");
+                }
+            }
+            Press(widgets, "Send");
+            user->step = 1;
+            return G_SOURCE_CONTINUE;
+        }
+        user->backAfterMessage = true;
+        Press(widgets, "Cancel");
+        return G_SOURCE_REMOVE;
+    }
+};
+
+TEST_F(CommandDialogsTest, AnAddressThatIsNotValidKeepsTheSendDialogOpen) {
+    MailTestHome home;
+    GtkMessageUi messages;
+    variables_.Unset("QUORVANE_TEST_COMMAND");
+    std::u16string report = kHeaderOnlyReport;
+    SendDialogUser user;
+    guint source = g_timeout_add(100, SendDialogUser::Act, &user);
+    testing::internal::CaptureStdout();
+    commands::SendToSupport(Window(), report);
+    std::string output = testing::internal::GetCapturedStdout();
+    if (!user.backAfterMessage) {
+        g_source_remove(source);
+    }
+    EXPECT_TRUE(Contains(output,
+                         "message Veltrona Quorvane Standard: Please provide valid email "
+                         "address.\n"))
+        << output;
+    EXPECT_TRUE(user.backAfterMessage);
+    EXPECT_EQ(report, kHeaderOnlyReport);
+    EXPECT_FALSE(fs::exists(home.ReportsFolder()));
+}
+
 TEST_F(CommandDialogsTest, SaveAsWritesTheChosenFileAndAsksBeforeReplacingIt) {
     MailTestHome home;
     TemporaryFolder chosen("save-as");
