@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "files/UpdateCheck.h"
-
 namespace desktop {
 
 namespace {
@@ -59,32 +57,7 @@ private:
     AwayFromWindow awayFromWindow;
 };
 
-// Keeps which dialog the check chose, to be shown later where the window lives.
-class ChosenUpdateAnswer final : public UpdateAnswerUi {
-public:
-    void ShowDownLoadDlg() override { chosen = &UpdateAnswerUi::ShowDownLoadDlg; }
-    void ShowLatestDlg() override { chosen = &UpdateAnswerUi::ShowLatestDlg; }
-    void ShowUpdateFailedDlg() override { chosen = &UpdateAnswerUi::ShowUpdateFailedDlg; }
-
-    void ShowThrough(UpdateAnswerUi& answers) const {
-        if (chosen) {
-            (answers.*chosen)();
-        }
-    }
-
-private:
-    void (UpdateAnswerUi::*chosen)() = nullptr;
-};
-
 }  // namespace
-
-void CheckForUpdatesAwayFromWindow(const ProgramVersionSource& versionSource,
-                                   UpdateAnswerUi& answers, const UpdateServer& server,
-                                   const AwayFromWindow& away) {
-    ChosenUpdateAnswer chosen;
-    away([&] { CheckForUpdates(versionSource, chosen, server); });
-    chosen.ShowThrough(answers);
-}
 
 MailSystemAwayFromWindow::MailSystemAwayFromWindow(MailSystem& mail, AwayFromWindow away)
     : inner(mail), awayFromWindow(std::move(away)) {}
