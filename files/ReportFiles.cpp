@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "base/FileAccess.h"
 #include "base/TextEncoding.h"
@@ -201,6 +202,13 @@ bool ReportFiles::WriteNewReportFile(std::string& path) {
     return Fail("every name of the form " + stem + "-N" + extension + " is taken");
 }
 
+std::string WithReportExtension(std::string chosen) {
+    if (!chosen.ends_with("qvr")) {
+        chosen += ".qvr";
+    }
+    return chosen;
+}
+
 void ReportFiles::SaveReportAs() {
     std::string path;
     if (!m_pDialogs || !BuildDefaultReportPath(path)) {
@@ -210,10 +218,7 @@ void ReportFiles::SaveReportAs() {
     if (!chosen) {
         return;
     }
-    if (chosen->size() < 3 || chosen->compare(chosen->size() - 3, 3, "qvr") != 0) {
-        *chosen += ".qvr";
-    }
-    WriteReportFile(*chosen);
+    WriteReportFile(WithReportExtension(std::move(*chosen)));
 }
 
 std::string ReportFiles::InitialOpenPattern() {

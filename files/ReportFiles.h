@@ -24,6 +24,10 @@ public:
 inline constexpr char kReportFileFilter[] = "QVR Report Files (*.qvr)|*.qvr||";
 inline constexpr char kReportDefaultExtension[] = "*.qvr";
 
+// The path Save As writes for the `chosen` one: ".qvr" is added unless the name already ends
+// in "qvr", case as it stands ("report.QVR" gives "report.QVR.qvr").
+std::string WithReportExtension(std::string chosen);
+
 // The key container the report files' keys are made in.
 inline constexpr char16_t kReportKeyContainer[] = u"Zembu";
 

@@ -1,6 +1,8 @@
 #include "app/gtk/MainWindow.h"
 
 #include "app/desktop/WindowTexts.h"
+#include "app/gtk/CommandTestMode.h"
+#include "app/gtk/MainWindowCommands.h"
 #include "app/gtk/ProgramIcon.h"
 #include "app/gtk/Statics.h"
 #include "app/gtk/TestMode.h"
@@ -108,6 +110,9 @@ void CQuorvane2_0Dlg::OnInitDialog() {
                                 desktop::kInitialWindowSize.height);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     test_mode::WindowShown(*m_dialog, dialog_id::kMainWindow);
+    command_test::RunWhenDrawn(
+        window, [this](std::uint16_t id) { OnCommand(id); },
+        [this] { m_dialog->EndDialog(kIdCancel); });
     TraceLine("End: BOOL CQuorvane2_0Dlg::OnInitDialog()");
 }
 
@@ -224,19 +229,33 @@ void CQuorvane2_0Dlg::ShowReport() {}
 // The command hooks below are filled by the commands; each runs to its end on the UI thread.
 
 // Open: choose a report file, read it into m_strReportXml, then ShowReport().
-void CQuorvane2_0Dlg::OnOpen() {}
+void CQuorvane2_0Dlg::OnOpen() {
+    if (main_window_commands::OpenReport(Window(), m_strReportXml)) {
+        ShowReport();
+    }
+}
 
 // Save As: save m_strReportXml as a report file the user chooses.
-void CQuorvane2_0Dlg::OnSaveAs() {}
+void CQuorvane2_0Dlg::OnSaveAs() {
+    main_window_commands::SaveReportAs(Window(), m_strReportXml);
+}
 
 // Send to Veltrona: the send dialog, then the report mailed to support.
-void CQuorvane2_0Dlg::OnSendToSupport() {}
+void CQuorvane2_0Dlg::OnSendToSupport() {
+    main_window_commands::SendToSupport(Window(), m_strReportXml);
+}
 
 // Help (menu): the help document of the UI language, opened by the desktop.
-void CQuorvane2_0Dlg::OnHelp() {}
+void CQuorvane2_0Dlg::OnHelp() {
+    main_window_commands::OpenHelp();
+}
 
 // Check For Updates (menu): ask the update server and show its answer.
-void CQuorvane2_0Dlg::OnCheckForUpdates() {}
+void CQuorvane2_0Dlg::OnCheckForUpdates() {
+    main_window_commands::CheckForUpdates(Window());
+}
 
 // About (menu): the About box, modal.
-void CQuorvane2_0Dlg::OnAbout() {}
+void CQuorvane2_0Dlg::OnAbout() {
+    main_window_commands::ShowAbout(Window());
+}

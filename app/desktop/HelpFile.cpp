@@ -1,0 +1,27 @@
+#include "app/desktop/HelpFile.h"
+
+#include <string_view>
+#include <system_error>
+
+#include "app/desktop/WindowTexts.h"
+#include "platform/files/ReplaceFile.h"
+
+namespace desktop {
+
+std::optional<std::string> WriteHelpFile(const ResourceModule& resources, std::uint16_t uiLanguage,
+                                         const std::string& folder) {
+    const ResourceEntry* guide = resources.Find(kHelpResourceType, kHelpResourceName, uiLanguage);
+    if (!guide || folder.empty()) {
+        return std::nullopt;
+    }
+    std::string path = folder + "/" + HelpFileName(uiLanguage);
+    std::error_code error;
+    if (!file_access::ReplaceFile(
+            path, std::string_view(reinterpret_cast<const char*>(guide->data), guide->size), error,
+            file_access::LinkUse::Refuse)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+}  // namespace desktop
