@@ -7,6 +7,7 @@
 
 #include "base/TextEncoding.h"
 #include "platform/machine/Machine.h"
+#include "platform/snapshot/SnapshotMachine.h"
 #include "platform/version/BuildVersion.h"
 #include "report/Node.h"
 #include "report/Xml_Maker_StraightThrough.h"
@@ -337,6 +338,38 @@ TEST(RosterCommandFolder, TakesTheQuotedProgramsFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.command));
         EXPECT_EQ(RosterCommandFolder(c.command), c.folder);
+    }
+}
+
+// The loaded drivers are read into a table of 1024 entries: a list that fills it may have more
+// and is not looked at, so Runwarden's group then holds no driver group.
+TEST(GetLoadedDriverStatus, ReadsOnlyAListThatFitsItsTable) {
+    for (int loaded : {1023, 1024}) {
+        SCOPED_TRACE(loaded);
+        std::string names;
+        for (int i = 1; i < loaded; ++i) {
+            names += "\"driver" + std::to_string(i) + ".sys\", ";
+        }
+        names += "\"RwSieve.sys\"";
+        std::string error;
+        std::unique_ptr<Machine> machine = ParseSnapshotMachine(
+            "{\"services\": {\"list\": [{\"name\": \"RwSieve\", \"state\": 4}]}, "
+            "\"drivers\": {\"loaded\": [" +
+                names + "]}}",
+            error);
+        ASSERT_TRUE(machine) << error;
+        std::vector<std::pair<std::u16string, std::u16string>> drivers;
+        bool found = GetLoadedDriverStatus(*machine, drivers);
+        if (loaded == 1023) {
+            ASSERT_TRUE(found);
+            ASSERT_EQ(drivers.size(), 3u);
+            EXPECT_EQ(drivers[0].second, u"RwSieve");
+            EXPECT_EQ(drivers[1].second, u"C:\\WINDOWS\\system32\\drivers\\RwSieve.sys");
+            EXPECT_EQ(drivers[2].second, u"Driver RwSieve is running");
+        } else {
+            EXPECT_FALSE(found);
+            EXPECT_TRUE(drivers.empty());
+        }
     }
 }
 
