@@ -1,7 +1,9 @@
 #include "products/MakerSoftware.h"
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <string>
 
 #include "base/TextEncoding.h"
 #include "base/TextFormat.h"

@@ -352,7 +352,8 @@ bool Report2000::DeviceIoControlSystemVolume(std::uint32_t controlCode,
     win::ErrorCode lastError = 0;
     std::optional<std::u16string> systemDirectory =
         m_machine.GetOperatingSystem().GetSystemDirectory();
-    if (systemDirectory && !systemDirectory->empty()) {
+    // Only a drive letter names a volume; a system folder elsewhere leaves the C: attempt.
+    if (systemDirectory && !systemDirectory->empty() && DriveBit(systemDirectory->front())) {
         std::u16string device = u"\\\\.\\";
         device += systemDirectory->front();
         device += u':';
