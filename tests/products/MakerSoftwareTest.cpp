@@ -100,6 +100,11 @@ struct SectionCase {
     const char* groups;  // the groups after the program's own
 };
 
+// Cases are named by their fixture in test listings.
+void PrintTo(const SectionCase& c, std::ostream* out) {
+    *out << c.fixture;
+}
+
 class MakerSoftwareSection : public testing::TestWithParam<SectionCase> {};
 
 TEST_P(MakerSoftwareSection, WritesTheGroupsOfTheProductsInstalled) {
