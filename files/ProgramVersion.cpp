@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/TextEncoding.h"
-#include "files/BuildVersion.h"
+#include "platform/version/BuildVersion.h"
 
 std::optional<ProgramVersion> BuildVersionSource::ReadProductVersion() const {
     return ProgramVersion{kBuildVersionMajor, kBuildVersionMinor, kBuildVersionHotfix,

@@ -41,7 +41,86 @@ bool ReadFlagged(Registry& registry, const ProductEditionFlags& editions,
     return !out.empty();
 }
 
+// The uninstall keys of the maker's editions and releases.
+constexpr MakerProductCode kMakerProductCodes[] = {
+    {MakerProduct::Gatekind, 1, u"{92C2FD82-0C75-4586-92DA-885152BE65F7}"},
+    {MakerProduct::Gatekind, 2, u"{CD7F8393-7076-4378-8E64-7437D2149C6D}"},
+    {MakerProduct::Gatekind, 3, u"{44A4AD33-E61E-4656-BABB-733E2401EA8D}"},
+    {MakerProduct::Gatekind, 4, u"{3E4ACC85-799E-4798-952B-F003459565DE}"},
+    {MakerProduct::Gatekind, 5, u"{DB867D70-5CC2-4AAB-ABD2-BD196A429E66}"},
+    {MakerProduct::Gatekind, 6, u"{AF3D5A3B-657D-4D7C-8315-31F9295BF9D9}"},
+    {MakerProduct::Sleepwise, 1, u"{61ACF84E-0AFF-467E-A61D-7F3CB43A4119}"},
+    {MakerProduct::Sleepwise, 2, u"{52175986-040C-4E5F-8CA3-5C7E1F0FBA09}"},
+    {MakerProduct::Sleepwise, 3, u"{E8CCE380-DBCD-4F16-8D92-D7AD8F1EE638}"},
+    {MakerProduct::Sleepwise, 4, u"{60DBC222-CE0B-4852-8392-F8402399A7D0}"},
+    {MakerProduct::NovellPlugins, 1, u"{60A95306-9E0C-4BE8-BA07-65C8C832CF6D}"},
+    {MakerProduct::NovellPlugins, 2, u"{885464D5-CFE2-49C5-8423-5933A8192032}"},
+    {MakerProduct::Hubdesk, 1, u"{2C31FD17-246C-4356-80D5-1573952EBA58}"},
+    {MakerProduct::Runwarden, 1, u"{C730DE04-9485-4FC7-B816-541B2EE02ED1}"},
+    {MakerProduct::Runwarden, 2, u"{521D96EC-5D2A-4762-AA77-DF437DAEF6D3}"},
+    {MakerProduct::Runwarden, 3, u"{8FA3DB53-D328-4820-824E-3E15E40EEE16}"},
+    {MakerProduct::Runwarden, 4, u"{E9613F65-F583-4AD2-83CD-B992AB7724AE}"},
+    {MakerProduct::Runwarden, 5, u"{70FE7AAA-D98A-42D0-B318-3E900EF78708}"},
+    {MakerProduct::Runwarden, 6, u"{72E032DD-871A-4E59-8C43-7029DCC99979}"},
+    {MakerProduct::Runwarden, 7, u"{A2B79DC6-BF06-4560-9268-F22AE20EEFFD}"},
+    {MakerProduct::Runwarden, 8, u"{3C1D0AF0-B183-4958-97A9-76BD4F246093}"},
+    {MakerProduct::Runwarden, 9, u"{B68D8917-FD8C-4F18-89C0-D1A19FF6BF80}"},
+    {MakerProduct::Runwarden, 10, u"{5D3043DC-8C5A-4641-8F3B-E47E9BCCF75F}"},
+    {MakerProduct::Runwarden, 11, u"{8496BA21-7099-4C9C-9205-77E2DB4C1B2C}"},
+    {MakerProduct::Runwarden, 12, u"{196459D8-A8BC-44A1-9BB2-EA1D5D0917FB}"},
+    {MakerProduct::Runwarden, 13, u"{ECF3BF27-4BDF-4BC0-AEC9-7FD78294CC60}"},
+    {MakerProduct::Runwarden, 14, u"{603220F9-8FDA-4B77-88D0-276283902D02}"},
+    {MakerProduct::Runwarden, 15, u"{E5219E1D-CB1E-47BD-9AC7-7DE9F65DD1CF}"},
+    {MakerProduct::Runwarden, 16, u"{6748DBEE-421D-4439-8BCB-0A55482EC26E}"},
+    {MakerProduct::Runwarden, 17, u"{06BF83B8-EAFE-4870-BB1F-01F5C5CA4534}"},
+    {MakerProduct::Runwarden, 18, u"{4465F34E-35EC-4A4E-988D-2120AD731646}"},
+    {MakerProduct::Runwarden, 19, u"{9C3809FD-E744-4739-9456-595835654CEF}"},
+    {MakerProduct::Runwarden, 20, u"{CA44510D-40A1-4D3C-AAA5-799B76B64734}"},
+    {MakerProduct::Runwarden, 21, u"{992D8FDC-9DF1-49C7-9727-F615CF56B079}"},
+    {MakerProduct::Runwarden, 22, u"{67B60521-AAA3-43E8-A7C1-112009AB2063}"},
+    {MakerProduct::Runwarden, 23, u"{32AC198A-9A5F-412C-8F74-1526ABF408A7}"},
+    {MakerProduct::Runwarden, 24, u"{3D0B714D-DDE2-40BE-B37F-DE2CB61112AB}"},
+    {MakerProduct::Runwarden, 25, u"{32D511B5-CDC4-4A0A-95EF-683AFABB8E51}"},
+    {MakerProduct::Runwarden, 26, u"{A8420B70-71B1-4678-8DE3-D2659FF4BFDD}"},
+    {MakerProduct::Runwarden, 27, u"{325FE03E-4964-447C-8F41-D88877F5DDA1}"},
+    {MakerProduct::Runwarden, 28, u"{1B906CC5-8F68-4E70-BBAB-A68D8F769F1E}"},
+    {MakerProduct::Runwarden, 29, u"{40E188DF-B1B2-4EAB-BCDC-32B9D4613257}"},
+    {MakerProduct::Runwarden, 30, u"{C14ADBAC-E33C-4B02-8CC9-BE982D26AE8E}"},
+    {MakerProduct::Runwarden, 31, u"{28334476-3476-46F7-A1CC-C018F1CF9CCA}"},
+    {MakerProduct::Runwarden, 32, u"{0F54C45C-23ED-40DD-872E-3449E4E6F210}"},
+    {MakerProduct::GatekindLoadIn, 1, u"{4EDE7525-2C6F-46C6-AA36-6C441929ED3E}"},
+    {MakerProduct::GatekindLoadIn, 2, u"{883C754D-8658-4B34-AB07-E341B3F30FD4}"},
+    {MakerProduct::GatekindLoadIn, 3, u"{8D35466C-49C1-4BDD-9DF3-399D24024C16}"},
+    {MakerProduct::SleepwiseLoadIn, 1, u"{FFFAD7A8-1E9E-46A6-BF91-135C51B4E043}"},
+    {MakerProduct::SleepwiseLoadIn, 2, u"{5E792AB5-8DE4-45D3-B2F4-061145980200}"},
+    {MakerProduct::SleepwiseLoadIn, 3, u"{E3D0B1D4-76EF-429B-8167-25AAFAC07B6C}"},
+    {MakerProduct::SleepwiseLoadIn, 4, u"{28AB9AE1-5AB9-4BB1-86F8-7F2DC29321CA}"},
+    {MakerProduct::RunwardenLoadIn, 1, u"{9B4DE1DD-F6FA-47C9-8859-1CC77B480D1B}"},
+    {MakerProduct::RunwardenLoadIn, 2, u"{EF763EF4-92A2-45D7-905F-72B76FE3772A}"},
+    {MakerProduct::RunwardenLoadIn, 3, u"{A4EA5942-2CC9-4521-A0DE-6F5CC630D9BE}"},
+    {MakerProduct::RunwardenLoadIn, 4, u"{B7DB313D-ECDA-4D29-B3EE-29E191377F6A}"},
+    {MakerProduct::HubdeskAgent, 1, u"{65FC2582-7104-4A48-A69C-645DF794A596}"},
+    {MakerProduct::HubdeskAgent, 2, u"{1FEB625D-366C-4FAD-83AB-2F61A49FD171}"},
+    {MakerProduct::HubdeskAgent, 3, u"{C92BD990-FABF-464A-8281-C4BCCD4D4429}"},
+    {MakerProduct::HubdeskAgent, 4, u"{063447EF-9375-4791-BF9E-7651F4F4761E}"},
+    {MakerProduct::HubdeskAgent, 5, u"{25A6EF49-57E5-420E-A42C-0834AA47BABA}"},
+};
+
 }  // namespace
+
+std::span<const MakerProductCode> MakerProductCodes() {
+    return kMakerProductCodes;
+}
+
+ProductCodeList ProductCodesOf(MakerProduct product) {
+    ProductCodeList codes;
+    for (const MakerProductCode& entry : kMakerProductCodes) {
+        if (entry.product == product) {
+            codes.emplace_back(entry.code);
+        }
+    }
+    return codes;
+}
 
 bool IsProductInstalled(Registry& registry, const ProductCodeList& codes) {
     for (const std::u16string& code : codes) {

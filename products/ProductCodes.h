@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,31 @@
 // release.
 
 using ProductCodeList = std::vector<std::u16string>;
+
+// The maker's products that are recognised by product codes.
+enum class MakerProduct {
+    Gatekind,
+    Sleepwise,
+    NovellPlugins,
+    Hubdesk,
+    Runwarden,
+    GatekindLoadIn,
+    SleepwiseLoadIn,
+    RunwardenLoadIn,
+    HubdeskAgent,
+};
+
+struct MakerProductCode {
+    MakerProduct product;
+    int position;  // the order in which the lookups try the product's codes, from 1
+    std::u16string_view code;
+};
+
+// Every product code the program knows, in one table, each product's codes in their order.
+std::span<const MakerProductCode> MakerProductCodes();
+
+// The codes of one product, in the order the lookups try them.
+ProductCodeList ProductCodesOf(MakerProduct product);
 
 // List form: every code is tried in order.
 

@@ -59,6 +59,17 @@ void WriteMultiString(std::u16string_view name, const std::uint8_t* data, std::u
     writer.AddAttribute(vocab::Type, vocab::TypeArray);
     writer.AddElement(vocab::Value);
     writer.StepDown();
+    for (std::u16string& item : SplitMultiString(data, size)) {
+        writer.AddAttribute(vocab::Data, std::move(item));
+        writer.AddElement(vocab::Item);
+    }
+    writer.StepUp();
+}
+
+}  // namespace
+
+std::vector<std::u16string> SplitMultiString(const std::uint8_t* data, std::uint32_t size) {
+    std::vector<std::u16string> items;
     std::size_t position = 0;  // in bytes
     while (data && size - position >= 3 && UnitAt(data + position, 0) != 0) {
         std::optional<std::size_t> length =
@@ -66,12 +77,13 @@ void WriteMultiString(std::u16string_view name, const std::uint8_t* data, std::u
         if (!length) {
             break;
         }
-        writer.AddAttribute(vocab::Data, Units(data + position, *length));
-        writer.AddElement(vocab::Item);
+        items.push_back(Units(data + position, *length));
         position += (*length + 1) * 2;
     }
-    writer.StepUp();
+    return items;
 }
+
+namespace {
 
 // A key being dumped and how far its subkeys have been written.
 struct Frame {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/registry/Registry.h"
 #include "report/Xml_Maker_StraightThrough.h"
@@ -41,3 +43,7 @@ void WriteRegistryValue(std::u16string_view name, std::uint32_t type, const std:
 // A Value element with Name and Data; nothing when the name is empty.
 void WriteNamedValue(std::u16string_view name, std::u16string_view text,
                      Xml_Maker_StraightThrough& writer);
+
+// The strings of multi-string data: up to an empty string, to fewer than 3 bytes left or to a
+// string without terminator, whichever comes first (the strings before it are kept).
+std::vector<std::u16string> SplitMultiString(const std::uint8_t* data, std::uint32_t size);

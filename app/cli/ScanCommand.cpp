@@ -1,5 +1,6 @@
 #include "app/cli/ScanCommand.h"
 
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "base/TextEncoding.h"
 #include "files/ReportFiles.h"
 #include "platform/machine/Machine.h"
+#include "platform/shell/KnownFolders.h"
 
 int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, std::ostream& out,
                    std::ostream& err) {
@@ -43,7 +45,11 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     }
 
     TerminalScanProgress progress(err, options.showProgress, cancel);
-    ScanCollectors collectors = DefaultScanCollectors();
+    std::u16string programPath;
+    if (std::optional<std::string> program = shell::ProgramFile()) {
+        programPath = Utf8ToUtf16(*program).value_or(std::u16string());
+    }
+    ScanCollectors collectors = DefaultScanCollectors(std::move(programPath));
     // The scan runs on a worker thread of its own, as it does behind the progress window.
     std::thread worker([&] { ScanThreadProc(progress, *machine, collectors); });
     worker.join();

@@ -10,6 +10,7 @@
 #include "localisation/Localisation.h"
 #include "localisation/ReportTime.h"
 #include "platform/machine/Machine.h"
+#include "products/MakerSoftware.h"
 #include "products/RegistryApplications.h"
 #include "report/Xml_Maker_StraightThrough.h"
 #include "resources/StringIds.h"
@@ -57,12 +58,19 @@ const std::vector<ScanStep>& ScanSteps() {
     return steps;
 }
 
-ScanCollectors DefaultScanCollectors() {
+ScanCollectors DefaultScanCollectors(std::u16string programPath) {
     ScanCollectors collectors;
     collectors.installedApplications = [](Machine& machine, Xml_Maker_StraightThrough& writer) {
         // The section is simply missing when the uninstall key cannot be opened.
         DumpRegistryApplications(machine.GetRegistry(), RegistryRoot::LocalMachine, kUninstallPath,
                                  writer);
+    };
+    collectors.makerSoftware = [programPath = std::move(programPath)](
+                                   Machine& machine, Xml_Maker_StraightThrough& writer) {
+        // The program itself counts as a maker product, so the section is always written.
+        if (IsAnyVeltronaProductInstalled(machine)) {
+            ReportVeltronaSoftware(machine, writer, programPath);
+        }
     };
     return collectors;
 }

@@ -24,12 +24,12 @@ const std::vector<ScanStep>& ScanSteps();
 // software, each writing at the writer's position inside Machine.
 struct ScanCollectors {
     std::function<void(Machine&, Xml_Maker_StraightThrough&)> installedApplications;
-    // Empty until the maker-software sections exist: the step then writes nothing.
     std::function<void(Machine&, Xml_Maker_StraightThrough&)> makerSoftware;
 };
 
-// The collectors of a full scan.
-ScanCollectors DefaultScanCollectors();
+// The collectors of a full scan. `programPath` is the running program's full path, which the
+// maker-software section shows in the program's own group.
+ScanCollectors DefaultScanCollectors(std::u16string programPath = {});
 
 // The worker's whole run: fills the header record, builds the report, hands its text to the
 // window and, unless cancelled, reports the scan complete.

@@ -17,11 +17,23 @@ struct MonitorDevice {
     std::optional<std::uint32_t> mostRecentPowerState;
 };
 
+// Device-interface classes whose present members can be asked for as one set.
+enum class DeviceInterfaceClass {
+    Volume,  // GUID_DEVINTERFACE_VOLUME {53F5630D-B6BF-11D0-94F2-00A0C91EFB8B}
+    Disk,    // GUID_DEVINTERFACE_DISK {53F56307-B6BF-11D0-94F2-00A0C91EFB8B}
+};
+
 class Devices {
 public:
     virtual ~Devices() = default;
     // False when the device list cannot be had at all.
     virtual bool ListMonitors(std::vector<MonitorDevice>& monitors) = 0;
+
+    // Whether the set of present devices of that interface class can be opened
+    // (SetupDiGetClassDevs with DIGCF_PRESENT | DIGCF_PROFILE | DIGCF_DEVICEINTERFACE), which
+    // is all a readiness test asks of it; an empty set opens. A device list that knows no such
+    // sets answers false.
+    virtual bool OpenDeviceInterfaceSet(DeviceInterfaceClass) { return false; }
 
     // The first listed monitor with a readable description whose instance ID is `instanceId`
     // without regard to ASCII case; none when there is none or the list cannot be had. A list

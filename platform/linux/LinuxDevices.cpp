@@ -34,6 +34,11 @@ public:
         return true;
     }
 
+    // Volumes and disks are both block devices; their set opens when the kernel lists them.
+    bool OpenDeviceInterfaceSet(DeviceInterfaceClass) override {
+        return files.CountEntries("/sys/class/block").has_value();
+    }
+
 private:
     SystemFiles files;
 };

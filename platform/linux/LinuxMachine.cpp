@@ -1,8 +1,10 @@
 #include <mutex>
 
 #include "platform/linux/LinuxDevices.h"
+#include "platform/linux/LinuxSystem.h"
 #include "platform/linux/PackageRegistry.h"
 #include "platform/linux/SystemFiles.h"
+#include "platform/linux/SystemdServices.h"
 #include "platform/linux/wmi/ClassLoaders.h"
 #include "platform/machine/Machine.h"
 #include "platform/system/ComputerName.h"
@@ -15,7 +17,11 @@ class LinuxMachine : public Machine {
 public:
     LinuxMachine()
         : com(MakeMemoryComRuntime(MakeLinuxWmiClassSource(files))),
-          devices(MakeLinuxDevices(files)) {}
+          devices(MakeLinuxDevices(files)),
+          services(MakeSystemdServices(LiveSystemdSource(files))),
+          system(MakeLinuxOperatingSystem(files, ProcessEnvironment())),
+          fileSystem(files),
+          drivers(MakeLinuxDrivers(files)) {}
 
     ComRuntime& Com() override { return *com; }
 
@@ -25,6 +31,11 @@ public:
     }
 
     Devices& GetDevices() override { return *devices; }
+    Services& GetServices() override { return *services; }
+    OperatingSystem& GetOperatingSystem() override { return *system; }
+    Volumes& GetVolumes() override { return fileSystem; }
+    Drivers& GetDrivers() override { return *drivers; }
+    VersionResources& GetVersionResources() override { return fileSystem; }
 
     std::optional<std::u16string> ComputerDnsName() override {
         return system_facts::ComputerDnsName();
@@ -42,6 +53,10 @@ private:
     SystemFiles files{"/"};
     std::unique_ptr<ComRuntime> com;
     std::unique_ptr<Devices> devices;
+    std::unique_ptr<Services> services;
+    std::unique_ptr<OperatingSystem> system;
+    LinuxFiles fileSystem;
+    std::unique_ptr<Drivers> drivers;
     std::once_flag registryLoaded;
     std::unique_ptr<Registry> registry;
 };

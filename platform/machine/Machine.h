@@ -7,8 +7,13 @@
 #include <string>
 
 #include "platform/devices/Devices.h"
+#include "platform/drivers/Drivers.h"
 #include "platform/locale/Locale.h"
 #include "platform/registry/Registry.h"
+#include "platform/services/Services.h"
+#include "platform/system/OperatingSystem.h"
+#include "platform/version/VersionResource.h"
+#include "platform/volumes/Volumes.h"
 #include "platform/wmi/Wbem.h"
 
 // Everything the scan reads of a machine: this one, or one described in a snapshot file. The
@@ -20,6 +25,15 @@ public:
     virtual ComRuntime& Com() = 0;
     virtual Registry& GetRegistry() = 0;
     virtual Devices& GetDevices() = 0;
+
+    // What the maker sections read besides the registry. A machine that does not override one
+    // answers as a machine that has none of it: a manager that knows no services, a system
+    // whose version, system folder and drives cannot be read, no files, no loaded drivers.
+    virtual Services& GetServices();
+    virtual OperatingSystem& GetOperatingSystem();
+    virtual Volumes& GetVolumes();
+    virtual Drivers& GetDrivers();
+    virtual VersionResources& GetVersionResources();
 
     // The fully qualified DNS name; none when it cannot be read.
     virtual std::optional<std::u16string> ComputerDnsName() = 0;

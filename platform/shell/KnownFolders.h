@@ -15,6 +15,9 @@ std::optional<std::string> UserConfigFolder();
 // The folder of the user's data files (the program's own live in "quorvane" there).
 std::optional<std::string> UserDataFolder();
 
+// The full path of the running program's own executable.
+std::optional<std::string> ProgramFile();
+
 // The folder the running program was started from.
 std::optional<std::string> ProgramFolder();
 

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "platform/registry/Registry.h"
+#include "platform/services/Services.h"
+#include "platform/volumes/Volumes.h"
 
 namespace snapshot {
 
@@ -54,6 +56,27 @@ constexpr NamedCode<win::HRESULT> kHresultNames[] = {
     {"WBEM_E_QUOTA_VIOLATION", win::MakeHresult(0x8004106C)},
 };
 
+// The error codes of the calls the maker sections make.
+constexpr NamedCode<win::ErrorCode> kErrorNames[] = {
+    {"ERROR_SUCCESS", win::ERROR_SUCCESS},
+    {"ERROR_FILE_NOT_FOUND", win::ERROR_FILE_NOT_FOUND},
+    {"ERROR_PATH_NOT_FOUND", win::ERROR_PATH_NOT_FOUND},
+    {"ERROR_ACCESS_DENIED", win::ERROR_ACCESS_DENIED},
+    {"ERROR_INVALID_HANDLE", win::ERROR_INVALID_HANDLE},
+    {"ERROR_NOT_SUPPORTED", win::ERROR_NOT_SUPPORTED},
+    {"ERROR_INVALID_PARAMETER", win::ERROR_INVALID_PARAMETER},
+    {"ERROR_INSUFFICIENT_BUFFER", win::ERROR_INSUFFICIENT_BUFFER},
+    {"ERROR_INVALID_NAME", win::ERROR_INVALID_NAME},
+    {"ERROR_MORE_DATA", win::ERROR_MORE_DATA},
+    {"ERROR_IO_PENDING", win::ERROR_IO_PENDING},
+    {"ERROR_INVALID_SERVICE_CONTROL", win::ERROR_INVALID_SERVICE_CONTROL},
+    {"ERROR_SERVICE_REQUEST_TIMEOUT", win::ERROR_SERVICE_REQUEST_TIMEOUT},
+    {"ERROR_SERVICE_DOES_NOT_EXIST", win::ERROR_SERVICE_DOES_NOT_EXIST},
+    {"ERROR_SERVICE_CANNOT_ACCEPT_CTRL", win::ERROR_SERVICE_CANNOT_ACCEPT_CTRL},
+    {"ERROR_SERVICE_NOT_ACTIVE", win::ERROR_SERVICE_NOT_ACTIVE},
+    {"ERROR_DATABASE_DOES_NOT_EXIST", win::ERROR_DATABASE_DOES_NOT_EXIST},
+};
+
 constexpr NamedCode<std::uint32_t> kRegistryTypeNames[] = {
     {"REG_NONE", win::REG_NONE},
     {"REG_SZ", win::REG_SZ},
@@ -70,6 +93,19 @@ constexpr NamedCode<std::uint32_t> kRegistryTypeNames[] = {
     {"REG_QWORD", win::REG_QWORD},
     {"REG_QWORD_LITTLE_ENDIAN", win::REG_QWORD},
 };
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -128,6 +164,63 @@ bool ReadRegistryType(const Json& value, const JsonPath& path, std::uint32_t& ty
         }
     }
     return Fail(error, path, "unknown registry type " + value.dump());
+}
+
+bool ReadErrorCode(const Json& value, const JsonPath& path, win::ErrorCode& code,
+                   std::string& error) {
+    if (value.is_number()) {
+        std::uint64_t number = 0;
+        if (!ReadUnsigned(value, path, std::numeric_limits<win::ErrorCode>::max(), number, error)) {
+            return false;
+        }
+        code = static_cast<win::ErrorCode>(number);
+        return true;
+    }
+    if (!value.is_string()) {
+        return Fail(error, path,
+                    "expected an error code such as \"ERROR_ACCESS_DENIED\", or a number");
+    }
+    for (const NamedCode<win::ErrorCode>& entry : kErrorNames) {
+        if (entry.name == value.get_ref<const std::string&>()) {
+            code = entry.code;
+            return true;
+        }
+    }
+    return Fail(error, path, "unknown error code " + value.dump());
+}
+
+bool ReadHexBytes(const Json& value, const JsonPath& path, std::vector<std::uint8_t>& bytes,
+                  std::string& error) {
+    std::string text;
+    if (!ReadText(value, path, text, error)) {
+        return false;
+    }
+    std::size_t digitsInGroup = 0;
+    int high = -1;
+    for (char c : text) {
+        if (c == ' ' || c == ',' || c == '\t' || c == '\n') {
+            if (digitsInGroup % 2 != 0) {
+                return Fail(error, path, "hex bytes need two digits each, in " + value.dump());
+            }
+            digitsInGroup = 0;
+            continue;
+        }
+        int digit = HexDigitValue(c);
+        if (digit < 0) {
+            return Fail(error, path, "not a hex digit: '" + std::string(1, c) + "'");
+        }
+        ++digitsInGroup;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
+            high = -1;
+        }
+    }
+    if (high >= 0) {
+        return Fail(error, path, "hex bytes need two digits each, in " + value.dump());
+    }
+    return true;
 }
 
 }  // namespace snapshot

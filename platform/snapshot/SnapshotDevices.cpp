@@ -33,6 +33,10 @@ bool SnapshotDevices::ListMonitors(std::vector<MonitorDevice>& list) {
     return true;
 }
 
+bool SnapshotDevices::OpenDeviceInterfaceSet(DeviceInterfaceClass interfaceClass) {
+    return interfaceClass == DeviceInterfaceClass::Volume ? volumeInterfaces : diskInterfaces;
+}
+
 namespace {
 
 struct PowerStateName {
@@ -93,7 +97,18 @@ bool ReadMonitor(const Json& value, const JsonPath& path, MonitorDevice& monitor
 
 bool ReadDevicesSection(const Json& section, const JsonPath& path, SnapshotDevices& devices,
                         std::string& error) {
-    if (!CheckObject(section, path, {"listFails", "monitors"}, error)) {
+    if (!CheckObject(section, path, {"listFails", "monitors", "volumeInterfaces", "diskInterfaces"},
+                     error)) {
+        return false;
+    }
+    bool volumeInterfaces = true;
+    bool diskInterfaces = true;
+    if (const Json* field = FindField(section, "volumeInterfaces");
+        field && !ReadBoolean(*field, path.Member("volumeInterfaces"), volumeInterfaces, error)) {
+        return false;
+    }
+    if (const Json* field = FindField(section, "diskInterfaces");
+        field && !ReadBoolean(*field, path.Member("diskInterfaces"), diskInterfaces, error)) {
         return false;
     }
     bool listFails = false;
@@ -116,6 +131,8 @@ bool ReadDevicesSection(const Json& section, const JsonPath& path, SnapshotDevic
         }
     }
     devices = SnapshotDevices(std::move(monitors), listFails);
+    devices.volumeInterfaces = volumeInterfaces;
+    devices.diskInterfaces = diskInterfaces;
     return true;
 }
 

@@ -17,6 +17,11 @@ public:
     SnapshotDevices(std::vector<MonitorDevice> monitorList, bool listFails);
 
     bool ListMonitors(std::vector<MonitorDevice>& list) override;
+    bool OpenDeviceInterfaceSet(DeviceInterfaceClass interfaceClass) override;
+
+    // Not for the scan: whether the volume and the disk interface sets open.
+    bool volumeInterfaces = true;
+    bool diskInterfaces = true;
     std::optional<MonitorDevice> FindDescribedMonitor(std::u16string_view instanceId) override;
 
 private:
@@ -28,8 +33,9 @@ private:
 };
 
 // The "devices" section: {"listFails": false, "monitors": [{"instanceId": ...,
-// "description": ..., "powerState": "D0"}]}; a description or power state that is absent or
-// null cannot be read.
+// "description": ..., "powerState": "D0"}], "volumeInterfaces": true, "diskInterfaces": true};
+// a description or power state that is absent or null cannot be read; an interface set that is
+// false cannot be opened.
 bool ReadDevicesSection(const Json& section, const JsonPath& path, SnapshotDevices& devices,
                         std::string& error);
 

@@ -12,6 +12,8 @@
 #include "platform/snapshot/JsonText.h"
 #include "platform/snapshot/SnapshotDevices.h"
 #include "platform/snapshot/SnapshotRegistry.h"
+#include "platform/snapshot/SnapshotServices.h"
+#include "platform/snapshot/SnapshotSystem.h"
 #include "platform/snapshot/SnapshotWmi.h"
 
 namespace {
@@ -39,6 +41,11 @@ public:
     ComRuntime& Com() override { return *com; }
     Registry& GetRegistry() override { return registry; }
     Devices& GetDevices() override { return devices; }
+    Services& GetServices() override { return services; }
+    OperatingSystem& GetOperatingSystem() override { return system; }
+    Volumes& GetVolumes() override { return files; }
+    Drivers& GetDrivers() override { return drivers; }
+    VersionResources& GetVersionResources() override { return files; }
     std::optional<std::u16string> ComputerDnsName() override { return facts.computerName; }
     std::optional<std::uint64_t> TotalPhysicalMemory() override {
         return facts.totalPhysicalMemory;
@@ -48,11 +55,19 @@ public:
 
     MemoryRegistry& RegistryToFill() { return registry; }
     snapshot::SnapshotDevices& DevicesToFill() { return devices; }
+    snapshot::SnapshotServices& ServicesToFill() { return services; }
+    snapshot::SnapshotOperatingSystem& SystemToFill() { return system; }
+    snapshot::SnapshotFiles& FilesToFill() { return files; }
+    snapshot::SnapshotDrivers& DriversToFill() { return drivers; }
 
 private:
     std::unique_ptr<ComRuntime> com;
     MemoryRegistry registry;
     snapshot::SnapshotDevices devices;
+    snapshot::SnapshotServices services;
+    snapshot::SnapshotOperatingSystem system;
+    snapshot::SnapshotFiles files;
+    snapshot::SnapshotDrivers drivers;
     MachineFacts facts;
 };
 
@@ -84,6 +99,39 @@ bool ReadFacts(const Json& document, MachineFacts& facts, std::string& error) {
     return true;
 }
 
+// What the maker sections read besides the registry.
+bool ReadMakerSections(const Json& document, SnapshotMachine& machine, std::string& error) {
+    if (const Json* system = snapshot::FindField(document, "system");
+        snapshot::IsGiven(system) &&
+        !snapshot::ReadSystemSection(*system, kTop.Member("system"), machine.SystemToFill(),
+                                     machine.FilesToFill(), error)) {
+        return false;
+    }
+    if (const Json* files = snapshot::FindField(document, "files");
+        files &&
+        !snapshot::ReadFilesSection(*files, kTop.Member("files"), machine.FilesToFill(), error)) {
+        return false;
+    }
+    if (const Json* services = snapshot::FindField(document, "services");
+        snapshot::IsGiven(services) &&
+        !snapshot::ReadServicesSection(*services, kTop.Member("services"), machine.ServicesToFill(),
+                                       error)) {
+        return false;
+    }
+    if (const Json* drivers = snapshot::FindField(document, "drivers");
+        snapshot::IsGiven(drivers) &&
+        !snapshot::ReadDriversSection(*drivers, kTop.Member("drivers"), machine.DriversToFill(),
+                                      error)) {
+        return false;
+    }
+    if (const Json* restore = snapshot::FindField(document, "restoreDriver");
+        restore && !snapshot::ReadRestoreDriverSection(*restore, kTop.Member("restoreDriver"),
+                                                       machine.FilesToFill(), error)) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Machine> ParseSnapshotMachine(std::string_view text, std::string& error,
@@ -99,10 +147,11 @@ std::unique_ptr<Machine> ParseSnapshotMachine(std::string_view text, std::string
     if (!snapshot::ParseJsonText(text, document, error, cancelled)) {
         return nullptr;
     }
-    if (!snapshot::CheckObject(document, kTop,
-                               {"about", "computerName", "totalPhysicalMemory", "userLanguage",
-                                "wmi", "registry", "devices"},
-                               error)) {
+    if (!snapshot::CheckObject(
+            document, kTop,
+            {"about", "computerName", "totalPhysicalMemory", "userLanguage", "wmi", "registry",
+             "devices", "system", "files", "services", "drivers", "restoreDriver"},
+            error)) {
         return nullptr;
     }
     if (const Json* about = snapshot::FindField(document, "about"); about && !about->is_string()) {
@@ -127,6 +176,9 @@ std::unique_ptr<Machine> ParseSnapshotMachine(std::string_view text, std::string
     if (const Json* devices = snapshot::FindField(document, "devices");
         devices && !snapshot::ReadDevicesSection(*devices, kTop.Member("devices"),
                                                  machine->DevicesToFill(), error)) {
+        return nullptr;
+    }
+    if (!ReadMakerSections(document, *machine, error)) {
         return nullptr;
     }
     return machine;

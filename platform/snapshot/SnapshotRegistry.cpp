@@ -59,54 +59,6 @@ bool ReadKeyName(const Json& value, const JsonPath& path, RegistryRoot& root,
     return true;
 }
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Bytes as hex digit pairs; blanks and commas may separate them ("41 00", "41,00", "4100").
-bool ReadHexBytes(const Json& value, const JsonPath& path, std::vector<std::uint8_t>& bytes,
-                  std::string& error) {
-    std::string text;
-    if (!ReadText(value, path, text, error)) {
-        return false;
-    }
-    std::size_t digitsInGroup = 0;
-    int high = -1;
-    for (char c : text) {
-        if (c == ' ' || c == ',' || c == '\t' || c == '\n') {
-            if (digitsInGroup % 2 != 0) {
-                return Fail(error, path, "hex bytes need two digits each, in " + value.dump());
-            }
-            digitsInGroup = 0;
-            continue;
-        }
-        int digit = HexDigitValue(c);
-        if (digit < 0) {
-            return Fail(error, path, "not a hex digit: '" + std::string(1, c) + "'");
-        }
-        ++digitsInGroup;
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
-            high = -1;
-        }
-    }
-    if (high >= 0) {
-        return Fail(error, path, "hex bytes need two digits each, in " + value.dump());
-    }
-    return true;
-}
-
 std::vector<std::uint8_t> LittleEndian(std::uint64_t number, std::size_t size) {
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < size; ++i) {

@@ -97,18 +97,26 @@ TEST_F(ScanCommandTest, FullSnapshotGivesEverySectionInOrder) {
     std::u16string report;
     ASSERT_EQ(Scan(Snapshot("full.json"), report), kExitOk) << err.str();
     std::vector<std::u16string> sections = Sections(report);
-    ASSERT_EQ(sections.size(), 21u);
+    ASSERT_EQ(sections.size(), 22u);
     EXPECT_EQ(sections.front(), u"Computer System");
     EXPECT_EQ(sections[17], u"Network Adapter Configuration");
     EXPECT_EQ(sections[19], u"Process");
-    EXPECT_EQ(sections.back(), u"RegistryApplications");
+    EXPECT_EQ(sections[20], u"RegistryApplications");
+    EXPECT_EQ(sections.back(), u"Veltrona Software");
+    // The program's own group names the running program.
+    NXmlParser parser;
+    parser.Parse(report);
+    Node* machine = parser.GetDocumentElement()->FindChildByName(u"Machine");
+    ASSERT_NE(machine, nullptr);
+    Node* software = machine->GetChild(machine->GetChildCount() - 1);
+    EXPECT_FALSE(Node::GetValueByPath(software, u"Class/Quorvane/InstallDir/Value").empty());
     EXPECT_EQ(report.substr(0, 5), u"<?xml") << "stored without the byte-order mark";
 }
 
 TEST_F(ScanCommandTest, WithoutTheServiceOnlyTheErrorStands) {
     std::u16string report;
     ASSERT_EQ(Scan(Snapshot("no-wmi.json"), report), kExitOk) << err.str();
-    EXPECT_EQ(Sections(report), (std::vector<std::u16string>{u"Error"}));
+    EXPECT_EQ(Sections(report), (std::vector<std::u16string>{u"Error", u"Veltrona Software"}));
     NXmlParser parser;
     parser.Parse(report);
     EXPECT_EQ(Node::GetValueByPath(parser.GetDocumentElement(), u"_/Machine/Error/ErrCode"),

@@ -303,3 +303,64 @@ describe('applications and classes in full.xml', () => {
     });
   });
 });
+
+describe('every maker product', () => {
+  // The groups in the order the scan writes them, with texts from each one's own table.
+  const products = [
+    { name: 'Veltrona Quorvane', texts: ['File Path', 'Quorvane.exe'] },
+    { name: 'Veltrona Runwarden Loadin', texts: ['Install directory', 'C:\\Apps\\Runwarden'] },
+    { name: 'Veltrona Sleepwise Loadin', texts: ['Last modified', '20230105'] },
+    { name: 'Veltrona Gatekind Loadin', texts: ['Version', '3.0.2'] },
+    { name: 'Veltrona Restora', texts: ['The service, RS5Serv, is marked for deletion.', 'Mouse Filters', 'KeepVault Volume(s)'] },
+    { name: 'Veltrona Restora Administration', texts: ['RS5Server', 'Configuration Administrators'], noHeader: true },
+    { name: 'Veltrona Runwarden', texts: ['Service RwCore is running', 'Driver RwPoint99 is not running'] },
+    { name: 'Veltrona Sleepwise', texts: ['Driver name', 'Sleepwise Input'] },
+    { name: 'Veltrona Parlance', texts: ['Channel numbers', 'Teacher'] },
+    { name: 'Veltrona Gatekind', texts: ['Status of service', 'Stopped'] },
+    { name: 'Veltrona Hubdesk', texts: ['Is SQL express installed?'] },
+    { name: 'Veltrona Hubdesk Agent', texts: ['Is .NET installed?', 'Hubdesk Agent'] },
+    {
+      name: 'Veltrona Restora Snap-in for Novell ConsoleOne Workstation Agent',
+      texts: ['Restora Plugin for ZENworks Agent'],
+    },
+  ];
+
+  it('every-maker-product.xml: each product link shows its table', async () => {
+    await withViewer(browser, 'every-maker-product.xml', async (viewer) => {
+      await (await viewer.element(viewer.sidebar, 'IIVeltrona Software')).click();
+      await viewer.waitForSection('veltronaSoftware', 'after choosing Veltrona Software');
+      const links = await viewer.report.evaluate(() =>
+        Array.from(document.querySelectorAll('#veltronaSoftware a[data-report]')).map((a) => a.dataset.report),
+      );
+      assert.deepEqual(links, products.map((product) => product.name), 'one link per product, in order');
+
+      for (const [index, product] of products.entries()) {
+        const when = `after the link to ${product.name}`;
+        await (await viewer.element(viewer.sidebar, 'IIVeltrona Software')).click();
+        await viewer.waitForSection('veltronaSoftware', `${when}, before`);
+        const link = await viewer.report.evaluateHandle(
+          (position) => document.querySelectorAll('#veltronaSoftware a[data-report]')[position],
+          index,
+        );
+        await link.asElement().click();
+        await viewer.waitForSection(product.name, when);
+        await viewer.waitForSelection(product.name, when);
+        const table = await viewer.report.evaluate((id) => {
+          const top = document.getElementById(id).querySelector('table');
+          return {
+            caption: top.caption ? top.caption.textContent.trim() : null,
+            header: top.rows.length > 0 && top.rows[0].querySelector(':scope > th') !== null,
+            rows: top.rows.length,
+            text: top.textContent,
+          };
+        }, product.name);
+        assert.equal(table.caption, product.name, `${when}: the table's caption`);
+        assert.equal(table.header, !product.noHeader, `${when}: the Item/Value heading`);
+        assert.ok(table.rows >= (product.noHeader ? 1 : 2), `${when}: rows below the heading`);
+        for (const text of product.texts) {
+          assert.ok(table.text.includes(text), `${when}: "${text}" in the table`);
+        }
+      }
+    });
+  });
+});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/registry/MemoryRegistry.h"
@@ -137,6 +138,61 @@ TEST_F(ProductCodesTest, EditionFormReadsOnlyTheFlaggedKey) {
         std::u16string out;
         EXPECT_EQ(Get(c.field, editions, out), c.found);
         EXPECT_EQ(out, c.out);
+    }
+}
+
+// Each product has its number of codes, numbered from 1 in the order they are tried, and no
+// code belongs to two editions.
+TEST(MakerProductCodesTest, EachProductHasItsCodesInOrder) {
+    struct Case {
+        MakerProduct product;
+        std::size_t count;
+        std::u16string_view first;
+        std::u16string_view last;
+    };
+    const Case cases[] = {
+        {MakerProduct::Gatekind, 6, u"{92C2FD82-0C75-4586-92DA-885152BE65F7}",
+         u"{AF3D5A3B-657D-4D7C-8315-31F9295BF9D9}"},
+        {MakerProduct::Sleepwise, 4, u"{61ACF84E-0AFF-467E-A61D-7F3CB43A4119}",
+         u"{60DBC222-CE0B-4852-8392-F8402399A7D0}"},
+        {MakerProduct::NovellPlugins, 2, u"{60A95306-9E0C-4BE8-BA07-65C8C832CF6D}",
+         u"{885464D5-CFE2-49C5-8423-5933A8192032}"},
+        {MakerProduct::Hubdesk, 1, u"{2C31FD17-246C-4356-80D5-1573952EBA58}",
+         u"{2C31FD17-246C-4356-80D5-1573952EBA58}"},
+        {MakerProduct::Runwarden, 32, u"{C730DE04-9485-4FC7-B816-541B2EE02ED1}",
+         u"{0F54C45C-23ED-40DD-872E-3449E4E6F210}"},
+        {MakerProduct::GatekindLoadIn, 3, u"{4EDE7525-2C6F-46C6-AA36-6C441929ED3E}",
+         u"{8D35466C-49C1-4BDD-9DF3-399D24024C16}"},
+        {MakerProduct::SleepwiseLoadIn, 4, u"{FFFAD7A8-1E9E-46A6-BF91-135C51B4E043}",
+         u"{28AB9AE1-5AB9-4BB1-86F8-7F2DC29321CA}"},
+        {MakerProduct::RunwardenLoadIn, 4, u"{9B4DE1DD-F6FA-47C9-8859-1CC77B480D1B}",
+         u"{B7DB313D-ECDA-4D29-B3EE-29E191377F6A}"},
+        {MakerProduct::HubdeskAgent, 5, u"{65FC2582-7104-4A48-A69C-645DF794A596}",
+         u"{25A6EF49-57E5-420E-A42C-0834AA47BABA}"},
+    };
+    std::size_t total = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.product));
+        ProductCodeList codes = ProductCodesOf(c.product);
+        ASSERT_EQ(codes.size(), c.count);
+        EXPECT_EQ(codes.front(), c.first);
+        EXPECT_EQ(codes.back(), c.last);
+        int expected = 1;
+        for (const MakerProductCode& entry : MakerProductCodes()) {
+            if (entry.product == c.product) {
+                EXPECT_EQ(entry.position, expected++);
+            }
+        }
+        total += c.count;
+    }
+    EXPECT_EQ(MakerProductCodes().size(), total);
+
+    std::set<std::u16string_view> seen;
+    for (const MakerProductCode& entry : MakerProductCodes()) {
+        EXPECT_EQ(entry.code.size(), 38u);
+        EXPECT_EQ(entry.code.front(), u'{');
+        EXPECT_EQ(entry.code.back(), u'}');
+        EXPECT_TRUE(seen.insert(entry.code).second);
     }
 }
 

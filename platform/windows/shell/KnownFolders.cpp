@@ -46,8 +46,11 @@ std::optional<std::string> SystemConfigFolder() {
     return KnownFolder(FOLDERID_ProgramData, 0);
 }
 
-std::optional<std::string> ProgramFolder() {
-    // Paths may be longer than MAX_PATH; the buffer grows until the whole name fits.
+namespace {
+
+// The running program's module path; paths may be longer than MAX_PATH, so the buffer grows
+// until the whole name fits.
+std::optional<std::wstring> ModulePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -56,18 +59,35 @@ std::optional<std::string> ProgramFolder() {
         }
         if (length < path.size()) {
             path.resize(length);
-            break;
+            return path;
         }
         if (path.size() >= 32768) {
             return std::nullopt;
         }
         path.resize(path.size() * 2);
     }
-    std::wstring::size_type separator = path.find_last_of(L"\\/");
+}
+
+}  // namespace
+
+std::optional<std::string> ProgramFile() {
+    std::optional<std::wstring> path = ModulePath();
+    if (!path) {
+        return std::nullopt;
+    }
+    return windows_text::ToUtf8(*path);
+}
+
+std::optional<std::string> ProgramFolder() {
+    std::optional<std::wstring> path = ModulePath();
+    if (!path) {
+        return std::nullopt;
+    }
+    std::wstring::size_type separator = path->find_last_of(L"\\/");
     if (separator == std::wstring::npos) {
         return std::nullopt;
     }
-    return windows_text::ToUtf8(std::wstring_view(path).substr(0, separator));
+    return windows_text::ToUtf8(std::wstring_view(*path).substr(0, separator));
 }
 
 }  // namespace shell

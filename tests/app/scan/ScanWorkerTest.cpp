@@ -261,7 +261,7 @@ TEST(ScanWorker, SnapshotMachineGivesItsFactsClassesAndApplications) {
     ASSERT_NE(machine, nullptr) << problem;
 
     RecordingProgress progress;
-    ScanThreadProc(progress, *machine, DefaultScanCollectors());
+    ScanThreadProc(progress, *machine, DefaultScanCollectors(u"/opt/quorvane/bin/quorvane-cli"));
     EXPECT_EQ(progress.completions, 1);
     EXPECT_EQ(progress.steps, 24);
 
@@ -273,9 +273,18 @@ TEST(ScanWorker, SnapshotMachineGivesItsFactsClassesAndApplications) {
               u"WS-0042.corp.example.com");
     EXPECT_EQ(Node::GetValueByPath(document, u"_/Machine/AvailMem"), u"16297");
     std::vector<std::u16string> sections = SectionNames(progress.report);
-    ASSERT_FALSE(sections.empty());
+    ASSERT_GE(sections.size(), 2u);
     EXPECT_EQ(sections.front(), u"Computer System");
-    EXPECT_EQ(sections.back(), u"RegistryApplications");
+    // The maker's software follows the applications; the program itself is always among it.
+    EXPECT_EQ(sections[sections.size() - 2], u"RegistryApplications");
+    EXPECT_EQ(sections.back(), u"Veltrona Software");
+    Node* machineNode = document->FindChildByName(u"Machine");
+    ASSERT_NE(machineNode, nullptr);
+    Node* program =
+        machineNode->GetChild(machineNode->GetChildCount() - 1)->FindChildByName(u"Quorvane");
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(Node::GetValueByPath(program, u"Quorvane/InstallDir/Value"),
+              u"/opt/quorvane/bin/quorvane-cli");
     // A class value and an installed application, each from its part of the snapshot.
     EXPECT_NE(progress.report.find(u"20L7001UGE"), std::u16string::npos);
     EXPECT_NE(progress.report.find(u"Lumenbrook Editor"), std::u16string::npos);
