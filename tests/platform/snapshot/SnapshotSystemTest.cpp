@@ -311,6 +311,39 @@ TEST(SnapshotDevices, InterfaceSetsOpenUnlessTheFileSaysNot) {
     }
 }
 
+// The example of the snapshot documentation, field by field.
+TEST(SnapshotFixtures, MakerPlatformGivesEveryPartItDescribes) {
+    std::string error;
+    std::unique_ptr<Machine> machine = OpenSnapshotMachine(
+        std::string(QUORVANE_SNAPSHOT_FIXTURES) + "/maker-platform.json", error);
+    ASSERT_TRUE(machine) << error;
+    OsVersionInfo version;
+    ASSERT_TRUE(machine->GetOperatingSystem().GetVersionEx(version));
+    EXPECT_EQ(version.platformId, win::VER_PLATFORM_WIN32_NT);
+    EXPECT_EQ(machine->GetOperatingSystem().ExpandEnvironmentStrings(u"%ProgramFiles%\\V"),
+              u"C:\\Program Files\\V");
+    std::vector<std::u16string> roots;
+    ASSERT_TRUE(machine->GetVolumes().GetLogicalDriveStrings(roots));
+    EXPECT_EQ(roots, (std::vector<std::u16string>{u"C:\\", u"D:\\"}));
+    EXPECT_EQ(machine->GetVolumes().GetDriveType(u"D:\\"), win::DRIVE_CDROM);
+    EXPECT_EQ(GetFileFixedVersion(machine->GetVersionResources(),
+                                  u"C:\\Program Files\\Veltrona\\Restora\\RS5Serv.exe"),
+              u"7.0.1.2345");
+    std::unique_ptr<ServiceManager> manager;
+    EXPECT_EQ(machine->GetServices().OpenManager(win::GENERIC_READ, manager),
+              static_cast<win::ErrorCode>(win::ERROR_ACCESS_DENIED));
+    std::vector<std::uint64_t> addresses;
+    std::uint32_t needed = 0;
+    ASSERT_TRUE(machine->GetDrivers().EnumDeviceDrivers(addresses, 8192, needed));
+    EXPECT_EQ(machine->GetDrivers().GetDeviceDriverBaseName(addresses.at(1), 1024), u"RwKeys.sys");
+    std::vector<std::uint8_t> mask;
+    win::ErrorCode lastError = 0;
+    EXPECT_TRUE(machine->GetVolumes().DeviceIoControl(u"\\\\.\\C:", kRestoreSealedDrivesControl, {},
+                                                      4, mask, lastError));
+    EXPECT_EQ(mask, (std::vector<std::uint8_t>{4, 0, 0, 0}));
+    EXPECT_TRUE(machine->GetDevices().OpenDeviceInterfaceSet(DeviceInterfaceClass::Disk));
+}
+
 TEST(SnapshotSystem, MalformedSectionsAreRefusedWithTheirPlace) {
     const struct {
         std::string text;
