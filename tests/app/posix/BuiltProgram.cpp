@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
-BuiltProgramRun RunBuiltProgram(const std::string& arguments) {
+BuiltProgramRun RunProgram(const std::string& environment, const std::string& program,
+                           const std::string& arguments) {
     BuiltProgramRun run;
     // A program that waits for ever is stopped (status 124) rather than holding up the tests.
-    const std::string command = std::string("timeout 120 '") + QUORVANE_CLI + "' " + arguments;
+    const std::string command = environment + (environment.empty() ? "" : " ") + "timeout 120 '" +
+                                program + "' " + arguments;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         return run;
@@ -19,4 +21,8 @@ BuiltProgramRun RunBuiltProgram(const std::string& arguments) {
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+BuiltProgramRun RunBuiltProgram(const std::string& arguments) {
+    return RunProgram("", QUORVANE_CLI, arguments);
 }

@@ -11,3 +11,8 @@ struct BuiltProgramRun {
 // Runs quorvane-cli with `arguments`, already quoted for the shell and holding any redirection,
 // and takes what reaches standard output. A run still going after two minutes is stopped.
 BuiltProgramRun RunBuiltProgram(const std::string& arguments);
+
+// The same for any built program, with `environment` ("NAME=value ...", already quoted) set for
+// it alone.
+BuiltProgramRun RunProgram(const std::string& environment, const std::string& program,
+                           const std::string& arguments);
