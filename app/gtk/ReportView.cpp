@@ -1,5 +1,6 @@
 #include "app/gtk/ReportView.h"
 
+#include <ctime>
 #include <span>
 #include <string_view>
 
@@ -111,8 +112,9 @@ ReportView::ReportView() {
 
     m_report = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context,
                                             "user-content-manager", m_content, nullptr));
+    // The banner shares the report's web process: one process fewer to start and to hold.
     m_banner =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context, nullptr));
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", m_report, nullptr));
     for (WebKitWebView* view : {m_report, m_banner}) {
         g_object_ref_sink(view);
         g_signal_connect(view, "decide-policy", G_CALLBACK(DecideNavigation), this);
@@ -140,8 +142,11 @@ void ReportView::EnableConsoleOutput() {
 void ReportView::ShowReport(std::u16string& reportXml) {
     TraceLine("Start: void CQuorvane2_0Dlg::ShowReport()");
     auto start = std::chrono::steady_clock::now();
+    std::clock_t startCpu = std::clock();
     m_html = ReportViewHtml::Translate(reportXml);
     m_translationTime = std::chrono::steady_clock::now() - start;
+    m_translationCpuTime =
+        std::chrono::milliseconds((std::clock() - startCpu) * 1000 / CLOCKS_PER_SEC);
     m_filledPages.clear();
     m_filledReported = false;
     webkit_web_view_load_uri(m_report, PageAddress(m_html.Page()).c_str());

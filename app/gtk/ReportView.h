@@ -37,8 +37,10 @@ public:
     const std::u16string* FragmentFor(std::string_view fileName) const {
         return m_html.FragmentFor(fileName);
     }
-    // How long the two transformations of the last ShowReport took.
+    // How long the two transformations of the last ShowReport took, and the processor time
+    // they took.
     std::chrono::steady_clock::duration TranslationTime() const { return m_translationTime; }
+    std::chrono::milliseconds TranslationCpuTime() const { return m_translationCpuTime; }
 
     // Called once every frame of the page shown has received its HTML.
     void SetFilledHandler(std::function<void()> handler) { m_filled = std::move(handler); }
@@ -64,6 +66,7 @@ private:
     ReportViewHtml m_html;
     std::set<std::string, std::less<>> m_filledPages;
     std::chrono::steady_clock::duration m_translationTime{};
+    std::chrono::milliseconds m_translationCpuTime{};
     bool m_filledReported = false;
     std::function<void()> m_filled;
 };

@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     gtk_widget_grab_focus(view.ReportWidget());
 
     int status_code = 0;
-    if (std::string picture = ViewCheckPicturePath(); !picture.empty()) {
-        StartViewCheck(view, window, picture, [&status_code](int code) {
+    if (ViewCheckRequested()) {
+        StartViewCheck(view, window, [&status_code](int code) {
             status_code = code;
             gtk_main_quit();
         });

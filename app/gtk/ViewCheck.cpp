@@ -19,9 +19,10 @@
 
 namespace {
 
-constexpr char kVariable[] = "QUORVANE_VIEW_CHECK";
+constexpr char kCheckVariable[] = "QUORVANE_TEST_VIEW";
+constexpr char kPictureVariable[] = "QUORVANE_TEST_SCREENSHOT";
 // A view that never fills ends the check rather than the test's patience.
-constexpr guint kGiveUpSeconds = 120;
+constexpr guint kGiveUpSeconds = 100;
 
 // Runs in the top frame of the report view. The expected HTML comes in as arguments, never as
 // script text. A frame holds what the export writes when its text and its elements are those
@@ -44,6 +45,12 @@ if (!sidebar || !report) {
   return lines.join("\n");
 }
 lines.push("page report");
+try {
+  await fetch("no-such-page.htm");
+  lines.push("missing served");
+} catch (e) {
+  lines.push("missing refused");
+}
 lines.push("tree " + (sameAs(sidebar.document, treeHtml) ? "same" : "differs"));
 lines.push("body " + (sameAs(report.document, bodyHtml) ? "same" : "differs"));
 var entries = Array.prototype.slice.call(sidebar.document.querySelectorAll("a[data-report]"));
@@ -62,6 +69,12 @@ for (var i = 0; i < 100 && report.getComputedStyle(section).display === "none"; 
 var summary = report.document.getElementById("summary");
 lines.push("click " + entry.dataset.report + " " + report.getComputedStyle(section).display +
     " " + (summary ? report.getComputedStyle(summary).display : "missing"));
+// A value that ran as script would have marked a window or a title by now.
+await new Promise(function (done) { setTimeout(done, 200); });
+var marked = [window, sidebar, report].some(function (w) {
+  return w.pwned !== undefined || /pwned/.test(w.document.title);
+});
+lines.push("script " + (marked ? "ran" : "none"));
 return lines.join("\n");
 )";
 
@@ -82,20 +95,39 @@ std::string ReadProcFile(const std::string& path) {
     return text;
 }
 
-std::string PeakResidentKib(const std::string& folder) {
+// "NAME cpu-ms N peak-kib N" of the process whose /proc folder is `folder`: its processor
+// time so far (user and system) and its peak resident memory.
+std::string UsageOf(const std::string& folder, const std::string& name) {
     std::string status = ReadProcFile(folder + "/status");
-    std::size_t at = status.find("VmHWM:");
-    if (at == std::string::npos) {
-        return "?";
+    std::string peak = "?";
+    if (std::size_t at = status.find("VmHWM:"); at != std::string::npos) {
+        std::size_t start = status.find_first_of("0123456789", at);
+        std::size_t end = status.find_first_not_of("0123456789", start);
+        if (start != std::string::npos) {
+            peak = status.substr(start, end - start);
+        }
     }
-    std::size_t start = status.find_first_of("0123456789", at);
-    std::size_t end = status.find_first_not_of("0123456789", start);
-    return start == std::string::npos ? "?" : status.substr(start, end - start);
+    // pid (command) state ppid ... utime stime: fields 14 and 15, counted after the command,
+    // which may hold blanks and brackets.
+    std::string stat = ReadProcFile(folder + "/stat");
+    std::size_t close = stat.rfind(')');
+    std::vector<std::string> fields;
+    for (std::size_t at = close == std::string::npos ? stat.size() : close + 2; at < stat.size();) {
+        std::size_t end = stat.find(' ', at);
+        fields.push_back(stat.substr(at, end - at));
+        at = end == std::string::npos ? stat.size() : end + 1;
+    }
+    std::string cpu = "?";
+    if (fields.size() > 12) {
+        long long ticks = std::atoll(fields[11].c_str()) + std::atoll(fields[12].c_str());
+        cpu = std::to_string(ticks * 1000 / sysconf(_SC_CLK_TCK));
+    }
+    return name + " cpu-ms " + cpu + " peak-kib " + peak;
 }
 
-// This process's peak resident memory and that of each of its children (the web processes).
-std::string MemoryLine() {
-    std::string line = "memory-kib ui " + PeakResidentKib("/proc/self");
+// One line for this process and one for each of its children (the web processes).
+std::string UsageLines() {
+    std::string lines = "process " + UsageOf("/proc/self", "ui");
     std::string self = std::to_string(getpid());
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -104,9 +136,9 @@ std::string MemoryLine() {
             continue;
         }
         std::string stat = ReadProcFile(entry.path().string() + "/stat");
-        // pid (command) state ppid ...: the command may hold blanks and brackets.
+        std::size_t open = stat.find('(');
         std::size_t close = stat.rfind(')');
-        if (close == std::string::npos || close + 4 > stat.size()) {
+        if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) {
             continue;
         }
         std::size_t ppidStart = stat.find(' ', close + 2);
@@ -114,12 +146,11 @@ std::string MemoryLine() {
             ppidStart == std::string::npos ? ppidStart : stat.find(' ', ppidStart + 1);
         if (ppidEnd != std::string::npos &&
             stat.substr(ppidStart + 1, ppidEnd - ppidStart - 1) == self) {
-            std::string command = stat.substr(stat.find('(') + 1);
-            command = command.substr(0, command.rfind(')'));
-            line += " " + command + " " + PeakResidentKib(entry.path().string());
+            lines += "\nprocess " + UsageOf(entry.path().string(),
+                                            stat.substr(open + 1, close - open - 1) + "/" + name);
         }
     }
-    return line;
+    return lines;
 }
 
 // The window as it stands, with each web view drawn in from its own snapshot: the views paint
@@ -183,11 +214,11 @@ void Finish(std::unique_ptr<Check> check, int status) {
     if (check->giveUp) {
         g_source_remove(check->giveUp);
     }
-    std::printf("translate-ms %lld\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           check->view->TranslationTime())
-                                           .count()));
-    std::printf("%s\n", MemoryLine().c_str());
+    if (check->picturePath.empty()) {
+        std::fflush(stdout);
+        check->quit(status);
+        return;
+    }
     auto picture = std::make_unique<Picture>();
     GdkWindow* window = gtk_widget_get_window(check->window);
     GdkPixbuf* pixels = window
@@ -258,18 +289,24 @@ gboolean GiveUp(gpointer data) {
 
 }  // namespace
 
-std::string ViewCheckPicturePath() {
-    const char* value = std::getenv(kVariable);
-    return value ? value : "";
+bool ViewCheckRequested() {
+    const char* value = std::getenv(kCheckVariable);
+    return value && std::string_view(value) == "1";
 }
 
-void StartViewCheck(ReportView& view, GtkWidget* window, std::string picturePath,
-                    std::function<void(int)> quit) {
-    auto* check = new Check{&view, window, std::move(picturePath), std::move(quit)};
+void StartViewCheck(ReportView& view, GtkWidget* window, std::function<void(int)> quit) {
+    const char* picture = std::getenv(kPictureVariable);
+    auto* check = new Check{&view, window, picture ? picture : "", std::move(quit)};
     check->giveUp = g_timeout_add_seconds(kGiveUpSeconds, GiveUp, check);
     view.EnableConsoleOutput();
     view.SetFilledHandler([check] {
-        std::printf("filled\n");
+        // Measured before the checks, which parse the HTML once more.
+        std::printf("filled\ntranslate-ms %lld cpu-ms %lld\n%s\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               check->view->TranslationTime())
+                                               .count()),
+                    static_cast<long long>(check->view->TranslationCpuTime().count()),
+                    UsageLines().c_str());
         std::fflush(stdout);
         check->view->SetFilledHandler(nullptr);
         webkit_web_view_call_async_javascript_function(check->view->ReportWebView(), kCheckScript,
