@@ -53,5 +53,31 @@ inline constexpr std::uint16_t kDownloadLink = 1026;
 
 }  // namespace control_id
 
+// Commands of the Help button's menu (menu 172) and the strings that label them.
+namespace command_id {
+
+inline constexpr std::uint16_t kHelp = 32772;
+inline constexpr std::uint16_t kCheckForUpdates = 32773;
+inline constexpr std::uint16_t kAbout = 32774;
+
+}  // namespace command_id
+
+inline constexpr std::uint16_t kHelpMenu = 172;
+
+// The Help button's menu in order: a command and the string that labels it, or a separator
+// (command 0).
+struct MenuItem {
+    std::uint16_t commandId;
+    unsigned stringId;
+};
+inline constexpr MenuItem kHelpMenuItems[] = {{command_id::kHelp, 145},
+                                              {0, 0},
+                                              {command_id::kCheckForUpdates, 146},
+                                              {0, 0},
+                                              {command_id::kAbout, 147}};
+
+// The Help button's icon.
+inline constexpr std::uint16_t kHelpButtonIcon = 173;
+
 // The class of the system's web-browser control, which the main window hosts twice.
 inline constexpr char16_t kWebBrowserClass[] = u"{8856F961-340A-11D0-A96B-00C04FD705A2}";

@@ -20,9 +20,12 @@ struct ResourceKey {
 
 // Standard resource types.
 namespace resource_type {
+inline constexpr ResourceKey Bitmap = ResourceKey::Number(2);
 inline constexpr ResourceKey Dialog = ResourceKey::Number(5);
 inline constexpr ResourceKey String = ResourceKey::Number(6);
 inline constexpr ResourceKey RcData = ResourceKey::Number(10);
+// Icons are looked up by the number Windows gives the group of an icon's sizes.
+inline constexpr ResourceKey Icon = ResourceKey::Number(14);
 inline constexpr ResourceKey Html = ResourceKey::Number(23);
 }  // namespace resource_type
 

@@ -57,9 +57,7 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     // The window drops the writer's byte-order mark before the report is ever saved.
     // Taken rather than copied: a report of a machine with many packages runs to megabytes.
     std::u16string report = progress.TakeReportXml();
-    if (!report.empty() && report.front() == u'\xFEFF') {
-        report.erase(0, 1);
-    }
+    DropByteOrderMark(report);
     CliMessageUi messages;
     ReportFiles files(report);
     // A named file is replaced, as Save As replaces the file the user chose; a default name

@@ -328,12 +328,24 @@ std::unique_ptr<BuiltDialog> BuildDialog(const DialogTemplate& dialog, GtkWindow
 
     const DialogFontMetrics font = MeasureDialogFont(dialog.fontName, dialog.fontSize, window);
     GtkWidget* area = gtk_fixed_new();
-    const PixelRect client = DialogRectToPixels(0, 0, dialog.cx, dialog.cy, font);
-    gtk_widget_set_size_request(area, client.width, client.height);
-    gtk_container_add(GTK_CONTAINER(window), area);
-    gtk_widget_show(area);
+    const PixelRect size = DialogRectToPixels(0, 0, dialog.cx, dialog.cy, font);
+    gtk_widget_set_size_request(area, size.width, size.height);
+    GtkWidget* client = area;
+    if ((dialog.style & kThickFrame) != 0) {
+        // The controls' extent must not hold a resizable window at its size: the area scrolls
+        // without scroll bars, so the window can shrink and its owner lays the controls out
+        // again for the size it then has.
+        client = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(client), GTK_POLICY_EXTERNAL,
+                                       GTK_POLICY_EXTERNAL);
+        gtk_container_add(GTK_CONTAINER(client), area);
+        gtk_widget_show(area);
+    }
+    gtk_container_add(GTK_CONTAINER(window), client);
+    gtk_widget_show(client);
 
     auto built = std::make_unique<BuiltDialog>(window, GTK_FIXED(area), font);
+    built->SetClient(client);
     GList* focusChain = nullptr;
     GtkWidget* defaultButton = nullptr;
     for (const DialogControl& control : dialog.controls) {

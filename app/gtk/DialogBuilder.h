@@ -22,6 +22,10 @@ public:
 
     GtkWindow* Window() const { return GTK_WINDOW(window); }
     GtkFixed* Area() const { return area; }
+    // What fills the window: the area, or for a resizable window the area's scrolled frame,
+    // whose allocation is the client area's size.
+    GtkWidget* Client() const { return client; }
+    void SetClient(GtkWidget* widget) { client = widget; }
     const DialogFontMetrics& Font() const { return font; }
     // The control of that id; null when the template has none. Group boxes, labels and the like
     // that share the unnamed id are not found here.
@@ -42,6 +46,7 @@ public:
 private:
     GtkWidget* window;
     GtkFixed* area;
+    GtkWidget* client = nullptr;
     DialogFontMetrics font;
     std::map<std::uint16_t, GtkWidget*> controls;
     std::function<void()> onCancel;

@@ -16,10 +16,11 @@ bool Enabled(const char* name) {
     return value && std::string_view(value) == "1";
 }
 
+// The text a control shows, mnemonic markers removed.
 std::string ControlText(GtkWidget* widget) {
     if (GTK_IS_BUTTON(widget)) {
-        const char* label = gtk_button_get_label(GTK_BUTTON(widget));
-        return label ? label : "";
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+        return child && GTK_IS_LABEL(child) ? gtk_label_get_text(GTK_LABEL(child)) : "";
     }
     if (GTK_IS_LABEL(widget)) {
         return gtk_label_get_text(GTK_LABEL(widget));
@@ -80,16 +81,24 @@ gboolean PrintWhenDrawn(gpointer data) {
                 gtk_window_get_title(window),
                 gtk_widget_get_allocated_width(GTK_WIDGET(job->dialog->Area())),
                 gtk_widget_get_allocated_height(GTK_WIDGET(job->dialog->Area())));
+    // The area holds the controls in template order, the unnamed ones too.
+    GList* children = gtk_container_get_children(GTK_CONTAINER(job->dialog->Area()));
+    GList* child = children;
     for (const DialogControl& control : job->dialogTemplate->controls) {
-        GtkWidget* widget = job->dialog->Control(control.id);
-        if (!widget) {
-            continue;
+        if (!child) {
+            break;
         }
+        GtkWidget* widget = GTK_WIDGET(child->data);
+        child = child->next;
         GtkAllocation box;
         gtk_widget_get_allocation(widget, &box);
-        std::printf("control %u %s %d %d %d %d \"%s\"\n", control.id, ControlKind(widget), box.x,
-                    box.y, box.width, box.height, ControlText(widget).c_str());
+        // A field that scrolls is placed by its frame and addressed by its view.
+        GtkWidget* addressed = job->dialog->Control(control.id);
+        std::printf("control %u %s %d %d %d %d \"%s\"\n", control.id,
+                    ControlKind(addressed ? addressed : widget), box.x, box.y, box.width,
+                    box.height, ControlText(widget).c_str());
     }
+    g_list_free(children);
     std::fflush(stdout);
     SaveScreenshot();
     job->dialog->EndDialog(0);

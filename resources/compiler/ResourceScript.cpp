@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/TextEncoding.h"
+#include "resources/PictureResources.h"
 #include "resources/StringBlock.h"
 #include "resources/compiler/DialogScript.h"
 #include "resources/compiler/LabelledText.h"
@@ -48,15 +49,35 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
     return true;
 }
 
+// The program draws pictures only from PNG images (PictureResources.h), so a picture it could
+// not draw stops the build instead of leaving a blank window part.
+bool CheckPicture(const ScriptKey& type, const std::string& bytes, std::string& problem) {
+    std::span<const unsigned char> data(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        bytes.size());
+    if (type == ScriptKey{resource_type::Icon.number, ""} && IconImages(data).empty()) {
+        problem = "an ICON must be an icon file of PNG images";
+        return false;
+    }
+    if (type == ScriptKey{resource_type::Bitmap.number, ""} && !PngSize(data)) {
+        problem = "a BITMAP must be a PNG image";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> StandardResourceType(const std::string& word) {
+    if (word == "BITMAP")
+        return 2;
     if (word == "DIALOG")
         return 5;
     if (word == "STRING")
         return 6;
     if (word == "RCDATA")
         return 10;
+    if (word == "ICON")
+        return 14;
     if (word == "HTML")
         return 23;
     return std::nullopt;
@@ -185,8 +206,11 @@ bool ResourceScriptCompiler::AddScript(const std::string& scriptText, const std:
                 return Fail(fileName, lineNumber, problem);
             }
         }
-        if (!AddResource(CompiledResource{KeyFromWord(tokens[1].text, true),
-                                          KeyFromWord(first.text, false), *language,
+        ScriptKey type = KeyFromWord(tokens[1].text, true);
+        if (!CheckPicture(type, bytes, problem)) {
+            return Fail(fileName, lineNumber, path.string() + ": " + problem);
+        }
+        if (!AddResource(CompiledResource{type, KeyFromWord(first.text, false), *language,
                                           std::move(bytes)})) {
             return Fail(fileName, lineNumber, first.text + " defined twice");
         }

@@ -11,6 +11,7 @@ QUORVANE_PACKAGES=(
   chromium nodejs
   g++-mingw-w64-x86-64 wine64
   libgtk-3-dev libwebkit2gtk-4.1-dev libgl1-mesa-dri xvfb xdotool imagemagick
+  desktop-file-utils libxml2-utils
 )
 # Debian's nodejs leaves npm to its own package; other nodejs builds carry npm and conflict
 # with that package.

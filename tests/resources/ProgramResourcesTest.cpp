@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/PictureResources.h"
 #include "resources/ResourceModule.h"
 #include "resources/StringBlock.h"
 #include "resources/StringIds.h"
@@ -79,6 +80,37 @@ TEST(ProgramResources, MessagesOfTheReportFilesReadAsWritten) {
     for (const auto& [id, text] : cases) {
         EXPECT_EQ(english[id], text) << id;
     }
+}
+
+TEST(ProgramResources, PicturesComeInTheSizesTheWindowsDraw) {
+    const struct {
+        std::uint16_t id;
+        std::vector<int> sizes;
+    } icons[] = {
+        {128, {16, 32, 48, 64, 128, 256}},  // the program icon: title bars, task bars, menus
+        {173, {16, 24, 32, 48}},            // the Help button's icon
+    };
+    for (const auto& [id, sizes] : icons) {
+        const ResourceEntry* icon =
+            ProgramResources().Find(resource_type::Icon, ResourceKey::Number(id), kLanguageNeutral);
+        ASSERT_NE(icon, nullptr) << id;
+        std::vector<int> found;
+        for (const IconImage& image : IconImages(icon->Bytes())) {
+            EXPECT_EQ(image.size.width, image.size.height) << id;
+            found.push_back(image.size.width);
+        }
+        EXPECT_EQ(found, sizes) << id;
+        for (int size : sizes) {
+            std::optional<IconImage> image = FindIconImage(ProgramResources(), id, size);
+            ASSERT_TRUE(image.has_value()) << id << " at " << size;
+            EXPECT_EQ(image->size.width, size);
+        }
+    }
+    // The banner fills a picture of 275 x 72 dialog units (273 x 72 in the progress window):
+    // twice its size in pixels at the usual 6 x 13 pixel dialog font, for sharp scaling.
+    std::optional<PictureSize> banner = PngSize(FindBitmapPng(ProgramResources(), 129));
+    ASSERT_TRUE(banner.has_value());
+    EXPECT_EQ(*banner, (PictureSize{825, 234}));
 }
 
 }  // namespace

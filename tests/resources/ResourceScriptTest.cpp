@@ -106,6 +106,36 @@ TEST(ResourceScript, FilesAreReadBesideTheScript) {
     EXPECT_EQ(compiler.IncludedFiles().size(), 2u);
 }
 
+TEST(ResourceScript, PicturesMustBeImagesTheProgramCanDraw) {
+    namespace fs = std::filesystem;
+    TemporaryFolder temporary("rc-test");
+    ASSERT_FALSE(temporary.Path().empty());
+    const fs::path& folder = temporary.Path();
+    // A PNG image's signature and header chunk, 2 x 1 pixels: all the compiler reads of it.
+    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x02\0\0\0\x01\x08\x06\0\0\0", 29);
+    std::ofstream(folder / "logo.png", std::ios::binary) << png;
+    std::ofstream(folder / "logo.bmp", std::ios::binary) << "BM not a PNG image";
+
+    const struct {
+        const char* script;
+        bool accepted;
+    } cases[] = {
+        {"LANGUAGE 0\n129 BITMAP \"logo.png\"\n", true},
+        {"LANGUAGE 0\n129 BITMAP \"logo.bmp\"\n", false},
+        // A lone PNG image is not an icon file, whose images the program picks by size.
+        {"LANGUAGE 0\n128 ICON \"logo.png\"\n", false},
+        {"LANGUAGE 0\n128 ICON \"logo.bmp\"\n", false},
+    };
+    for (const auto& [script, accepted] : cases) {
+        ResourceScriptCompiler compiler;
+        EXPECT_EQ(compiler.AddScript(script, (folder / "p.rc").string()), accepted)
+            << script << compiler.Error();
+        if (!accepted) {
+            EXPECT_NE(compiler.Error().find("p.rc:2: "), std::string::npos) << compiler.Error();
+        }
+    }
+}
+
 TEST(StringBlock, CutShortBlocksYieldNothing) {
     // Length 3 but only two code units follow.
     const unsigned char truncated[] = {3, 0, 'a', 0, 'b', 0};

@@ -1,0 +1,234 @@
+#include "app/gtk/MainWindow.h"
+
+#include "app/desktop/WindowTexts.h"
+#include "app/gtk/ProgramIcon.h"
+#include "app/gtk/Statics.h"
+#include "app/gtk/TestMode.h"
+#include "base/TextEncoding.h"
+#include "localisation/Localisation.h"
+#include "platform/trace/Trace.h"
+#include "resources/ControlIds.h"
+
+namespace {
+
+constexpr int kIdCancel = control_id::kCancel;
+
+desktop::Size CurrentSize(BuiltDialog& dialog, std::uint16_t id) {
+    desktop::Size size;
+    if (GtkWidget* widget = dialog.Control(id)) {
+        gtk_widget_get_size_request(widget, &size.width, &size.height);
+    }
+    return size;
+}
+
+void Place(BuiltDialog& dialog, std::uint16_t id, const desktop::Rect& rect) {
+    dialog.MoveControl(id, rect.x, rect.y, rect.width, rect.height);
+}
+
+struct CommandTarget {
+    CQuorvane2_0Dlg* window;
+    std::uint16_t id;
+};
+
+}  // namespace
+
+CQuorvane2_0Dlg::CQuorvane2_0Dlg()
+    : m_dialog(BuildLocalisedDialog(dialog_id::kMainWindow, nullptr)) {}
+
+CQuorvane2_0Dlg::~CQuorvane2_0Dlg() {
+    if (m_helpMenu) {
+        gtk_widget_destroy(m_helpMenu);
+        g_object_unref(m_helpMenu);
+    }
+}
+
+GtkWidget* CQuorvane2_0Dlg::ReportHost() const {
+    return m_dialog ? m_dialog->Control(control_id::kReportBrowser) : nullptr;
+}
+
+GtkWidget* CQuorvane2_0Dlg::BannerHost() const {
+    return m_dialog ? m_dialog->Control(control_id::kBannerBrowser) : nullptr;
+}
+
+GtkWidget* CQuorvane2_0Dlg::StatusLine() const {
+    return m_dialog ? m_dialog->Control(control_id::kMainStatus) : nullptr;
+}
+
+void CQuorvane2_0Dlg::SetStatusText(const std::u16string& text) {
+    if (GtkWidget* status = StatusLine()) {
+        gtk_label_set_text(GTK_LABEL(status), Utf16ToUtf8(text).c_str());
+    }
+}
+
+int CQuorvane2_0Dlg::DoModal() {
+    if (!m_dialog) {
+        return -1;
+    }
+    OnInitDialog();
+    return m_dialog->RunModal();
+}
+
+void CQuorvane2_0Dlg::OnInitDialog() {
+    TraceLine("Start: BOOL CQuorvane2_0Dlg::OnInitDialog()");
+    const desktop::StatusLineFont statusFont = desktop::StatusLineFontFor(GetUiLanguage());
+    SetStaticFont(StatusLine(),
+                  StaticFont{statusFont.face, statusFont.height, 400, statusFont.rightAligned});
+
+    for (std::uint16_t id : {control_id::kOpen, control_id::kSaveAs, control_id::kSendToSupport,
+                             control_id::kCancel}) {
+        g_signal_connect_data(
+            m_dialog->Control(id), "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
+                auto* target = static_cast<CommandTarget*>(data);
+                target->window->OnCommand(target->id);
+            }),
+            new CommandTarget{this, id},
+            [](gpointer data, GClosure*) { delete static_cast<CommandTarget*>(data); },
+            GConnectFlags(0));
+    }
+    g_signal_connect(m_dialog->Client(), "size-allocate", G_CALLBACK(OnClientAllocate), this);
+
+    ShowReport();
+
+    // Laid out once for the size it opens at; every later size change lays it out again.
+    OnSize(desktop::kInitialWindowSize.width, desktop::kInitialWindowSize.height);
+    if (GtkWidget* report = ReportHost()) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(report));
+        gtk_widget_grab_focus(children ? GTK_WIDGET(children->data) : report);
+        g_list_free(children);
+    }
+    SetUpHelpButton();
+
+    GtkWindow* window = m_dialog->Window();
+    GdkGeometry hints{};
+    hints.min_width = desktop::kMinimumTrackingSize.width;
+    hints.min_height = desktop::kMinimumTrackingSize.height;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_window_set_default_size(window, desktop::kInitialWindowSize.width,
+                                desktop::kInitialWindowSize.height);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    test_mode::WindowShown(*m_dialog, dialog_id::kMainWindow);
+    TraceLine("End: BOOL CQuorvane2_0Dlg::OnInitDialog()");
+}
+
+void CQuorvane2_0Dlg::SetUpHelpButton() {
+    GtkWidget* help = m_dialog->Control(control_id::kHelp);
+    if (!help) {
+        return;
+    }
+    if (GdkPixbuf* icon = LoadIconResource(kHelpButtonIcon, 16)) {
+        gtk_button_set_image(GTK_BUTTON(help), gtk_image_new_from_pixbuf(icon));
+        gtk_button_set_image_position(GTK_BUTTON(help), GTK_POS_LEFT);
+        gtk_button_set_always_show_image(GTK_BUTTON(help), TRUE);
+        g_object_unref(icon);
+    }
+    m_helpMenu = gtk_menu_new();
+    g_object_ref_sink(m_helpMenu);
+    for (const MenuItem& item : kHelpMenuItems) {
+        if (item.commandId == 0) {
+            gtk_menu_shell_append(GTK_MENU_SHELL(m_helpMenu), gtk_separator_menu_item_new());
+            continue;
+        }
+        // Labelled in the UI language by command, as the menu's own texts are English only.
+        const std::string label =
+            Utf16ToUtf8(LoadLocalisedString(ProgramResources(), item.stringId));
+        GtkWidget* entry = gtk_menu_item_new_with_label(label.c_str());
+        g_signal_connect_data(
+            entry, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+                auto* target = static_cast<CommandTarget*>(data);
+                target->window->OnCommand(target->id);
+            }),
+            new CommandTarget{this, item.commandId},
+            [](gpointer data, GClosure*) { delete static_cast<CommandTarget*>(data); },
+            GConnectFlags(0));
+        gtk_menu_shell_append(GTK_MENU_SHELL(m_helpMenu), entry);
+    }
+    gtk_widget_show_all(m_helpMenu);
+    gtk_menu_attach_to_widget(GTK_MENU(m_helpMenu), help, nullptr);
+    g_signal_connect(help, "clicked", G_CALLBACK(+[](GtkButton* button, gpointer menu) {
+                         gtk_menu_popup_at_widget(GTK_MENU(menu), GTK_WIDGET(button),
+                                                  GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_SOUTH_WEST,
+                                                  nullptr);
+                     }),
+                     m_helpMenu);
+}
+
+void CQuorvane2_0Dlg::OnCommand(std::uint16_t id) {
+    switch (id) {
+        case control_id::kOpen:
+            OnOpen();
+            break;
+        case control_id::kSaveAs:
+            OnSaveAs();
+            break;
+        case control_id::kSendToSupport:
+            OnSendToSupport();
+            break;
+        case control_id::kCancel:
+            m_dialog->EndDialog(kIdCancel);
+            break;
+        case command_id::kHelp:
+            OnHelp();
+            break;
+        case command_id::kCheckForUpdates:
+            OnCheckForUpdates();
+            break;
+        case command_id::kAbout:
+            OnAbout();
+            break;
+        default:
+            break;
+    }
+}
+
+void CQuorvane2_0Dlg::OnClientAllocate(GtkWidget* /*client*/, GdkRectangle* allocation,
+                                       gpointer window) {
+    static_cast<CQuorvane2_0Dlg*>(window)->OnSize(allocation->width, allocation->height);
+}
+
+void CQuorvane2_0Dlg::OnSize(int width, int height) {
+    BuiltDialog& dialog = *m_dialog;
+    const desktop::MainWindowButtonSizes buttons{
+        CurrentSize(dialog, control_id::kCancel), CurrentSize(dialog, control_id::kSendToSupport),
+        CurrentSize(dialog, control_id::kSaveAs), CurrentSize(dialog, control_id::kOpen)};
+    const desktop::MainWindowLayout layout = desktop::OnSize(width, height, buttons);
+    // Moving a control asks for a new allocation; the same layout twice would ask for ever.
+    if (m_bLaidOut && layout == m_lastLayout) {
+        return;
+    }
+    TraceLine("Start: void CQuorvane2_0Dlg::OnSize");
+    m_lastLayout = layout;
+    m_bLaidOut = true;
+    Place(dialog, control_id::kBannerBrowser, layout.m_browserBanner);
+    Place(dialog, control_id::kMainStatus, layout.m_status);
+    Place(dialog, control_id::kReportBrowser, layout.m_browserReport);
+    Place(dialog, control_id::kHelp, layout.m_btnHelp);
+    Place(dialog, control_id::kOpen, layout.m_btnOpen);
+    Place(dialog, control_id::kSaveAs, layout.m_btnSaveAs);
+    Place(dialog, control_id::kSendToSupport, layout.m_btnSend);
+    Place(dialog, control_id::kCancel, layout.m_btnClose);
+    TraceLine("End: void CQuorvane2_0Dlg::OnSize");
+}
+
+// The report view fills this: it turns m_strReportXml into the banner and report pages in
+// BannerHost() and ReportHost() and sets the status line ("Date generated ...").
+void CQuorvane2_0Dlg::ShowReport() {}
+
+// The command hooks below are filled by the commands; each runs to its end on the UI thread.
+
+// Open: choose a report file, read it into m_strReportXml, then ShowReport().
+void CQuorvane2_0Dlg::OnOpen() {}
+
+// Save As: save m_strReportXml as a report file the user chooses.
+void CQuorvane2_0Dlg::OnSaveAs() {}
+
+// Send to Veltrona: the send dialog, then the report mailed to support.
+void CQuorvane2_0Dlg::OnSendToSupport() {}
+
+// Help (menu): the help document of the UI language, opened by the desktop.
+void CQuorvane2_0Dlg::OnHelp() {}
+
+// Check For Updates (menu): ask the update server and show its answer.
+void CQuorvane2_0Dlg::OnCheckForUpdates() {}
+
+// About (menu): the About box, modal.
+void CQuorvane2_0Dlg::OnAbout() {}
