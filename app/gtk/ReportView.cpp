@@ -140,7 +140,6 @@ void ReportView::EnableConsoleOutput() {
 }
 
 void ReportView::ShowReport(std::u16string& reportXml) {
-    TraceLine("Start: void CQuorvane2_0Dlg::ShowReport()");
     auto start = std::chrono::steady_clock::now();
     std::clock_t startCpu = std::clock();
     m_html = ReportViewHtml::Translate(reportXml);
@@ -151,7 +150,6 @@ void ReportView::ShowReport(std::u16string& reportXml) {
     m_filledReported = false;
     webkit_web_view_load_uri(m_report, PageAddress(m_html.Page()).c_str());
     webkit_web_view_load_uri(m_banner, PageAddress(kBannerPage).c_str());
-    TraceLine("End: void CQuorvane2_0Dlg::ShowReport()");
 }
 
 // A name that is not among the resources fails as a missing page would; the disk is never read.

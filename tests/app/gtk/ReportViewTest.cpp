@@ -62,7 +62,7 @@ protected:
             environment += " QUORVANE_TEST_SCREENSHOT='" + picture.string() + "'";
         }
         BuiltProgramRun run =
-            RunProgram(environment, QUORVANE_DESKTOP, "'" + report.string() + "' 2>&1");
+            RunProgram(environment, QUORVANE_PROGRAM, "'" + report.string() + "' 2>&1");
         run.output.insert(0, "\n");  // every line of it then starts after a line end
         return run;
     }
@@ -75,7 +75,7 @@ PrivateDisplay* ReportViewGuiTest::display = nullptr;
 
 TEST_F(ReportViewGuiTest, AReportFileIsShownAndATreeClickShowsItsSection) {
     // The picture is kept beside the build as an artefact of the run.
-    fs::path picture = fs::path(QUORVANE_ARTEFACTS) / "report-view.png";
+    fs::path picture = fs::path(QUORVANE_GUI_ARTEFACTS) / "report-view.png";
     fs::create_directories(picture.parent_path());
     fs::remove(picture);
     BuiltProgramRun run = Show(ReportFile("full", ReadFile(QUORVANE_REPORTS "/full.xml")), picture);
