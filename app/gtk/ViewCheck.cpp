@@ -21,7 +21,8 @@ namespace {
 
 constexpr char kCheckVariable[] = "QUORVANE_TEST_VIEW";
 constexpr char kPictureVariable[] = "QUORVANE_TEST_SCREENSHOT";
-// A view that never fills ends the check rather than the test's patience.
+// A view that never fills ends the check rather than the test's patience (the tests stop the
+// program after two minutes).
 constexpr guint kGiveUpSeconds = 100;
 
 // Runs in the top frame of the report view. The expected HTML comes in as arguments, never as
@@ -280,7 +281,8 @@ GVariant* ExpectedHtml(const ReportView& view) {
 
 gboolean GiveUp(gpointer data) {
     auto* check = static_cast<Check*>(data);
-    std::printf("check failed: the frames were not filled within %u s\n", kGiveUpSeconds);
+    std::printf("check failed: the frames were not filled %u s after the report was shown\n",
+                kGiveUpSeconds);
     std::fflush(stdout);
     check->giveUp = 0;
     check->quit(1);
@@ -297,7 +299,16 @@ bool ViewCheckRequested() {
 void StartViewCheck(ReportView& view, GtkWidget* window, std::function<void(int)> quit) {
     const char* picture = std::getenv(kPictureVariable);
     auto* check = new Check{&view, window, picture ? picture : "", std::move(quit)};
-    check->giveUp = g_timeout_add_seconds(kGiveUpSeconds, GiveUp, check);
+    // Counted from the window's first turn of the main loop, after the transformations, which
+    // take long for a large report on a busy machine.
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer data) -> gboolean {
+            auto* started = static_cast<Check*>(data);
+            started->giveUp = g_timeout_add_seconds(kGiveUpSeconds, GiveUp, started);
+            return G_SOURCE_REMOVE;
+        },
+        check, nullptr);
     view.EnableConsoleOutput();
     view.SetFilledHandler([check] {
         // Measured before the checks, which parse the HTML once more.
