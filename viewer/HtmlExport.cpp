@@ -1,6 +1,5 @@
 #include "viewer/HtmlExport.h"
 
-#include <memory>
 #include <span>
 #include <system_error>
 #include <vector>
@@ -11,7 +10,7 @@
 #include "platform/files/ReplaceFile.h"
 #include "resources/StringIds.h"
 #include "viewer/HtmlText.h"
-#include "viewer/ReportTranslation.h"
+#include "viewer/ReportViewHtml.h"
 #include "viewer/ViewerPages.h"
 
 namespace {
@@ -90,9 +89,7 @@ std::string IndexPage(std::string_view reportPage, std::uint16_t language) {
 HtmlExportResult ExportReportHtml(std::u16string reportXml, const std::filesystem::path& folder,
                                   std::uint16_t language, std::string& problem,
                                   const std::string& inputPath) {
-    std::unique_ptr<std::u16string> body = TranslateXMLToHTML(reportXml, kBodyStylesheet, language);
-    std::unique_ptr<std::u16string> tree = TranslateXMLToHTML(reportXml, kTreeStylesheet, language);
-    bool shown = body && tree;
+    ReportViewHtml html = ReportViewHtml::Translate(reportXml, language);
 
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -110,16 +107,7 @@ HtmlExportResult ExportReportHtml(std::u16string reportXml, const std::filesyste
             return HtmlExportResult::NotWritten;
         }
         // What the desktop view writes into a page's body once it has loaded.
-        const std::u16string* fragment = nullptr;
-        std::u16string errorTable;
-        if (page.fileName == kContentsPage) {
-            fragment = body.get();
-        } else if (page.fileName == kTreePage) {
-            fragment = tree.get();
-        } else if (page.fileName == kErrorPage) {
-            errorTable = ErrorTableHtml(language);
-            fragment = &errorTable;
-        }
+        const std::u16string* fragment = html.FragmentFor(page.fileName);
         std::string content(bytes);
         if (fragment) {
             content = PageWithBody(bytes, Utf16ToUtf8(*fragment));
@@ -132,9 +120,8 @@ HtmlExportResult ExportReportHtml(std::u16string reportXml, const std::filesyste
             return HtmlExportResult::NotWritten;
         }
     }
-    if (!WriteFile(folder / kExportIndexPage, IndexPage(shown ? kIndexPage : kErrorPage, language),
-                   problem)) {
+    if (!WriteFile(folder / kExportIndexPage, IndexPage(html.Page(), language), problem)) {
         return HtmlExportResult::NotWritten;
     }
-    return shown ? HtmlExportResult::Shown : HtmlExportResult::StylesheetFailed;
+    return html.Shown() ? HtmlExportResult::Shown : HtmlExportResult::StylesheetFailed;
 }

@@ -1,12 +1,17 @@
 #include "app/gtk/MainWindow.h"
 
+#include <utility>
+
 #include "app/desktop/WindowTexts.h"
 #include "app/gtk/CommandTestMode.h"
 #include "app/gtk/MainWindowCommands.h"
 #include "app/gtk/ProgramIcon.h"
+#include "app/gtk/ReportView.h"
 #include "app/gtk/Statics.h"
 #include "app/gtk/TestMode.h"
+#include "app/gtk/ViewCheck.h"
 #include "base/TextEncoding.h"
+#include "files/ReportFiles.h"
 #include "localisation/Localisation.h"
 #include "platform/trace/Trace.h"
 #include "resources/ControlIds.h"
@@ -222,9 +227,34 @@ void CQuorvane2_0Dlg::OnSize(int width, int height) {
     TraceLine("End: void CQuorvane2_0Dlg::OnSize");
 }
 
-// The report view fills this: it turns m_strReportXml into the banner and report pages in
-// BannerHost() and ReportHost() and sets the status line ("Date generated ...").
-void CQuorvane2_0Dlg::ShowReport() {}
+// Turns m_strReportXml into the banner and report pages in BannerHost() and ReportHost() and
+// sets the status line ("Date generated ..."). The frames are filled as they finish loading.
+void CQuorvane2_0Dlg::ShowReport() {
+    TraceLine("Start: void CQuorvane2_0Dlg::ShowReport()");
+    if (!m_reportView && m_dialog) {
+        m_reportView = std::make_unique<ReportView>();
+        for (auto [host, view] : {std::pair{BannerHost(), m_reportView->BannerWidget()},
+                                  std::pair{ReportHost(), m_reportView->ReportWidget()}}) {
+            if (host && GTK_IS_BOX(host)) {
+                gtk_box_pack_start(GTK_BOX(host), view, TRUE, TRUE, 0);
+                gtk_widget_show(view);
+            }
+        }
+        if (ViewCheckRequested()) {
+            StartViewCheck(*m_reportView, GTK_WIDGET(m_dialog->Window()),
+                           [this](int) { m_dialog->Cancel(); });
+        }
+    }
+    if (m_reportView) {
+        m_reportView->ShowReport(m_strReportXml);
+    }
+    ReportFiles files(m_strReportXml);
+    SetStatusText(desktop::StatusLineText(ProgramResources(), files.GetReportDisplayTime()));
+    if (GtkWidget* status = StatusLine()) {
+        gtk_widget_queue_draw(status);
+    }
+    TraceLine("End: void CQuorvane2_0Dlg::ShowReport()");
+}
 
 // The command hooks below are filled by the commands; each runs to its end on the UI thread.
 

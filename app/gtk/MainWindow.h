@@ -9,6 +9,8 @@
 #include "app/gtk/DialogBuilder.h"
 #include "localisation/MessageUi.h"
 
+class ReportView;
+
 // The main window (template 102): the banner and the report in two host areas that the report
 // view fills, the status line between them, and the buttons below. Resizable, never smaller
 // than 800 × 600 pixels; Close, Esc and the close box end it.
@@ -61,6 +63,8 @@ private:
     static void OnClientAllocate(GtkWidget* client, GdkRectangle* allocation, gpointer window);
 
     std::unique_ptr<BuiltDialog> m_dialog;
+    // The banner and report views in their host areas, made by the first ShowReport.
+    std::unique_ptr<ReportView> m_reportView;
     GtkWidget* m_helpMenu = nullptr;
     desktop::MainWindowLayout m_lastLayout;
     bool m_bLaidOut = false;

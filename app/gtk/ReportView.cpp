@@ -1,0 +1,253 @@
+#include "app/gtk/ReportView.h"
+
+#include <ctime>
+#include <span>
+#include <string_view>
+
+#include "base/TextEncoding.h"
+#include "files/MakerAddresses.h"
+#include "platform/trace/Trace.h"
+#include "viewer/ViewerPages.h"
+
+namespace {
+
+// Every page, picture and frame of the view lives under this one address, so the frames are of
+// one origin and call each other freely; nothing else is served or followed.
+constexpr std::string_view kScheme = "res";
+constexpr std::string_view kPagesAddress = "res://app/";
+
+// Frames ask for their HTML and say when it is in place through these two channels; they live
+// in a script world of their own, which the pages' scripts cannot reach.
+constexpr char kWorld[] = "quorvane-view";
+constexpr char kAskChannel[] = "reportFrame";
+constexpr char kFilledChannel[] = "reportFrameFilled";
+
+// Runs in every frame once its document has loaded: asks the program for the HTML of its page
+// (the page is told by the frame's address, never by anything the page says) and writes it into
+// the body. The HTML arrives as a value, never as script text.
+constexpr char kFrameScript[] = R"(
+(function () {
+  "use strict";
+  var channels = window.webkit && window.webkit.messageHandlers;
+  if (!channels || !channels.reportFrame || !channels.reportFrameFilled) {
+    return;
+  }
+  var address = String(document.location.href);
+  channels.reportFrame.postMessage(address).then(function (html) {
+    if (typeof html !== "string" || !document.body) {
+      return;
+    }
+    document.body.innerHTML = html;
+    channels.reportFrameFilled.postMessage(address);
+  }, function () {});
+})();
+)";
+
+bool IsOurs(std::string_view url) {
+    return url.starts_with(kPagesAddress);
+}
+
+// The page an address of ours names; empty for any other address.
+std::string_view OurPage(std::string_view url) {
+    if (!IsOurs(url)) {
+        return {};
+    }
+    std::string_view rest = url.substr(kPagesAddress.size());
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    return rest.find('/') == std::string_view::npos ? rest : std::string_view{};
+}
+
+const char* ContentType(std::string_view page) {
+    if (page.ends_with(".gif")) {
+        return "image/gif";
+    }
+    if (page.ends_with(".jpg")) {
+        return "image/jpeg";
+    }
+    return "text/html";
+}
+
+std::string PageAddress(std::string_view page) {
+    return std::string(kPagesAddress) + std::string(page);
+}
+
+std::string MessageText(JSCValue* message) {
+    if (!jsc_value_is_string(message)) {
+        return {};
+    }
+    char* text = jsc_value_to_string(message);
+    std::string result = text ? text : "";
+    g_free(text);
+    return result;
+}
+
+}  // namespace
+
+ReportView::ReportView() {
+    // An ephemeral context keeps the views from writing caches or site data to disk.
+    m_context = webkit_web_context_new_ephemeral();
+    webkit_web_context_register_uri_scheme(m_context, std::string(kScheme).c_str(), ServeResource,
+                                           this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kScheme).c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security,
+                                                                std::string(kScheme).c_str());
+
+    m_content = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler_with_reply(m_content, kAskChannel,
+                                                                           kWorld);
+    webkit_user_content_manager_register_script_message_handler_with_reply(m_content,
+                                                                           kFilledChannel, kWorld);
+    g_signal_connect(m_content,
+                     (std::string("script-message-with-reply-received::") + kAskChannel).c_str(),
+                     G_CALLBACK(AnswerFrame), this);
+    g_signal_connect(m_content,
+                     (std::string("script-message-with-reply-received::") + kFilledChannel).c_str(),
+                     G_CALLBACK(FrameFilled), this);
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, script);
+    webkit_user_script_unref(script);
+
+    m_report = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context,
+                                            "user-content-manager", m_content, nullptr));
+    // The banner shares the report's web process: one process fewer to start and to hold.
+    m_banner =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", m_report, nullptr));
+    for (WebKitWebView* view : {m_report, m_banner}) {
+        g_object_ref_sink(view);
+        g_signal_connect(view, "decide-policy", G_CALLBACK(DecideNavigation), this);
+    }
+    g_signal_connect(m_banner, "create", G_CALLBACK(OpenMakerSite), this);
+}
+
+ReportView::~ReportView() {
+    for (WebKitWebView* view : {m_report, m_banner}) {
+        g_signal_handlers_disconnect_by_data(view, this);
+        g_object_unref(view);
+    }
+    g_signal_handlers_disconnect_by_data(m_content, this);
+    g_object_unref(m_content);
+    g_object_unref(m_context);
+}
+
+void ReportView::EnableConsoleOutput() {
+    for (WebKitWebView* view : {m_report, m_banner}) {
+        webkit_settings_set_enable_write_console_messages_to_stdout(
+            webkit_web_view_get_settings(view), TRUE);
+    }
+}
+
+void ReportView::ShowReport(std::u16string& reportXml) {
+    auto start = std::chrono::steady_clock::now();
+    std::clock_t startCpu = std::clock();
+    m_html = ReportViewHtml::Translate(reportXml);
+    m_translationTime = std::chrono::steady_clock::now() - start;
+    m_translationCpuTime =
+        std::chrono::milliseconds((std::clock() - startCpu) * 1000 / CLOCKS_PER_SEC);
+    m_filledPages.clear();
+    m_filledReported = false;
+    webkit_web_view_load_uri(m_report, PageAddress(m_html.Page()).c_str());
+    webkit_web_view_load_uri(m_banner, PageAddress(kBannerPage).c_str());
+}
+
+// A name that is not among the resources fails as a missing page would; the disk is never read.
+void ReportView::ServeResource(WebKitURISchemeRequest* request, gpointer) {
+    std::string_view page = OurPage(webkit_uri_scheme_request_get_uri(request));
+    std::span<const unsigned char> bytes =
+        page.empty() ? std::span<const unsigned char>{} : FindViewerPage(page);
+    if (bytes.empty()) {
+        GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "404 Not Found");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    // The resources live as long as the program; the stream reads them where they are.
+    GInputStream* stream = g_memory_input_stream_new_from_data(
+        bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(bytes.size()));
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_response_set_content_type(response, ContentType(page));
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+}
+
+// A frame has finished loading: it receives the body, the tree or the error table its page is
+// given, and nothing when it is another page or its stylesheet failed.
+gboolean ReportView::AnswerFrame(WebKitUserContentManager*, JSCValue* message,
+                                 WebKitScriptMessageReply* reply, gpointer self) {
+    auto* view = static_cast<ReportView*>(self);
+    std::string address = MessageText(message);
+    std::string_view page = OurPage(address);
+    const std::u16string* html = page.empty() ? nullptr : view->m_html.FragmentFor(page);
+    JSCContext* context = jsc_value_get_context(message);
+    JSCValue* answer = nullptr;
+    if (html) {
+        answer = jsc_value_new_string(context, Utf16ToUtf8(*html).c_str());
+    } else {
+        if (page == kContentsPage || page == kTreePage) {
+            TraceLine("bstrHtml is NULL");
+        }
+        answer = jsc_value_new_null(context);
+    }
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+    return TRUE;
+}
+
+gboolean ReportView::FrameFilled(WebKitUserContentManager*, JSCValue* message,
+                                 WebKitScriptMessageReply* reply, gpointer self) {
+    auto* view = static_cast<ReportView*>(self);
+    std::string address = MessageText(message);
+    std::string_view page = OurPage(address);
+    JSCValue* answer = jsc_value_new_undefined(jsc_value_get_context(message));
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+    if (page.empty() || !view->m_html.FragmentFor(page)) {
+        return TRUE;
+    }
+    TraceLine("Inserted bstrHtml in body");
+    view->m_filledPages.emplace(page);
+    bool complete = view->m_html.Shown() ? view->m_filledPages.contains(kContentsPage) &&
+                                               view->m_filledPages.contains(kTreePage)
+                                         : view->m_filledPages.contains(kErrorPage);
+    if (complete && !view->m_filledReported) {
+        view->m_filledReported = true;
+        // The handler may replace itself.
+        std::function<void()> filled = view->m_filled;
+        if (filled) {
+            filled();
+        }
+    }
+    return TRUE;
+}
+
+// The views follow nothing but their own pages: a link or script that leads elsewhere is
+// ignored.
+gboolean ReportView::DecideNavigation(WebKitWebView*, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        return FALSE;
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string_view address = uri ? uri : "";
+    if (IsOurs(address) || address == "about:blank") {
+        return FALSE;
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+// The banner asks for a window only to show the maker's web site; the user's browser shows it.
+// The address is the program's own, whatever the page asked for.
+GtkWidget* ReportView::OpenMakerSite(WebKitWebView* view, WebKitNavigationAction*, gpointer) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    gtk_show_uri_on_window(GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr,
+                           maker_address::kWebSite, GDK_CURRENT_TIME, nullptr);
+    return nullptr;
+}

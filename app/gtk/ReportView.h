@@ -1,0 +1,72 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "viewer/ReportViewHtml.h"
+
+// The report as the main window shows it: a banner view and a report view, WebKitGTK views
+// whose pages come from the program's resources under res://app/. Each frame of the report
+// page asks for its HTML once it has loaded and writes it into its body.
+class ReportView {
+public:
+    ReportView();
+    ~ReportView();
+    ReportView(const ReportView&) = delete;
+    ReportView& operator=(const ReportView&) = delete;
+
+    // Control 1034 and control 1006.
+    GtkWidget* BannerWidget() const { return GTK_WIDGET(m_banner); }
+    GtkWidget* ReportWidget() const { return GTK_WIDGET(m_report); }
+    WebKitWebView* ReportWebView() const { return m_report; }
+
+    // Turns the report into the body and tree HTML (a byte-order mark at its start is removed
+    // from `reportXml` itself) and loads the two-frame page, or the error page when either
+    // stylesheet failed, and the banner. The frames are filled later, as each one loads.
+    void ShowReport(std::u16string& reportXml);
+
+    // Whether both stylesheets gave their HTML for the report shown last.
+    bool Shown() const { return m_html.Shown(); }
+    // The HTML the page `fileName` receives, as for the report shown last; null for none.
+    const std::u16string* FragmentFor(std::string_view fileName) const {
+        return m_html.FragmentFor(fileName);
+    }
+    // How long the two transformations of the last ShowReport took, and the processor time
+    // they took.
+    std::chrono::steady_clock::duration TranslationTime() const { return m_translationTime; }
+    std::chrono::milliseconds TranslationCpuTime() const { return m_translationCpuTime; }
+
+    // Called once every frame of the page shown has received its HTML.
+    void SetFilledHandler(std::function<void()> handler) { m_filled = std::move(handler); }
+
+    // Page errors and console lines go to standard output, for test logs.
+    void EnableConsoleOutput();
+
+private:
+    static void ServeResource(WebKitURISchemeRequest* request, gpointer self);
+    static gboolean AnswerFrame(WebKitUserContentManager* manager, JSCValue* message,
+                                WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean FrameFilled(WebKitUserContentManager* manager, JSCValue* message,
+                                WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean DecideNavigation(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
+    static GtkWidget* OpenMakerSite(WebKitWebView* view, WebKitNavigationAction* action,
+                                    gpointer self);
+
+    WebKitWebContext* m_context = nullptr;
+    WebKitUserContentManager* m_content = nullptr;
+    WebKitWebView* m_banner = nullptr;
+    WebKitWebView* m_report = nullptr;
+    ReportViewHtml m_html;
+    std::set<std::string, std::less<>> m_filledPages;
+    std::chrono::steady_clock::duration m_translationTime{};
+    std::chrono::milliseconds m_translationCpuTime{};
+    bool m_filledReported = false;
+    std::function<void()> m_filled;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// What the report view shows for one report: the body and tree HTML from the two stylesheets,
+// the page the report view opens, and the HTML each of its pages receives in its body once it
+// has loaded. The desktop window and the exported folder are both built from this.
+class ReportViewHtml {
+public:
+    // Applies both stylesheets of `language` (0: the UI language) to the report. A byte-order
+    // mark at the start of `reportXml` is removed from the text itself.
+    static ReportViewHtml Translate(std::u16string& reportXml, std::uint16_t language = 0);
+
+    // Both stylesheets gave their HTML.
+    bool Shown() const { return m_body && m_tree; }
+    // The two-frame page, or the error page when either stylesheet failed.
+    std::string_view Page() const;
+    // The HTML written into the body of the page `fileName` once it has loaded: the body for
+    // the report frame, the tree for the sidebar, the error table for the error page. Null for
+    // any other page, and for a frame whose stylesheet failed.
+    const std::u16string* FragmentFor(std::string_view fileName) const;
+
+private:
+    std::unique_ptr<std::u16string> m_body;
+    std::unique_ptr<std::u16string> m_tree;
+    std::u16string m_errorTable;
+};
+
+// The page a URL names: its text after the last "/" (the whole text when it has none), without
+// a query or fragment.
+std::string_view PageNameOfUrl(std::string_view url);
