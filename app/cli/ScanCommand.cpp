@@ -45,11 +45,7 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     }
 
     TerminalScanProgress progress(err, options.showProgress, cancel);
-    std::u16string programPath;
-    if (std::optional<std::string> program = shell::ProgramFile()) {
-        programPath = Utf8ToUtf16(*program).value_or(std::u16string());
-    }
-    ScanCollectors collectors = DefaultScanCollectors(std::move(programPath));
+    ScanCollectors collectors = DefaultScanCollectors(shell::ProgramFile());
     // The scan runs on a worker thread of its own, as it does behind the progress window.
     std::thread worker([&] { ScanThreadProc(progress, *machine, collectors); });
     worker.join();

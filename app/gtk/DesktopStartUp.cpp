@@ -12,6 +12,7 @@
 #include "localisation/Localisation.h"
 #include "platform/locale/Locale.h"
 #include "platform/machine/Machine.h"
+#include "platform/shell/KnownFolders.h"
 #include "platform/trace/Trace.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr unsigned kMessageOk = 0;
 int ScanThenShow(std::unique_ptr<Machine> machine) {
     std::u16string report;
     {
-        CProgressDlg progress(*machine, DefaultScanCollectors());
+        CProgressDlg progress(*machine, DefaultScanCollectors(shell::ProgramFile()));
         const int result = progress.DoModal();
         if (result < 0 || desktop::NextAfterScan(result) == desktop::StartUpNext::End) {
             return 0;

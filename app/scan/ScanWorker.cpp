@@ -58,7 +58,11 @@ const std::vector<ScanStep>& ScanSteps() {
     return steps;
 }
 
-ScanCollectors DefaultScanCollectors(std::u16string programPath) {
+ScanCollectors DefaultScanCollectors(const std::optional<std::string>& programFile) {
+    std::u16string programPath;
+    if (programFile) {
+        programPath = Utf8ToUtf16(*programFile).value_or(std::u16string());
+    }
     ScanCollectors collectors;
     collectors.installedApplications = [](Machine& machine, Xml_Maker_StraightThrough& writer) {
         // The section is simply missing when the uninstall key cannot be opened.

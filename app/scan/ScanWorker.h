@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,10 @@ struct ScanCollectors {
     std::function<void(Machine&, Xml_Maker_StraightThrough&)> makerSoftware;
 };
 
-// The collectors of a full scan. `programPath` is the running program's full path, which the
-// maker-software section shows in the program's own group.
-ScanCollectors DefaultScanCollectors(std::u16string programPath = {});
+// The collectors of a full scan. `programFile` is the running program's full path in UTF-8 (as
+// shell::ProgramFile gives it), which the maker-software section shows in the program's own
+// group; empty when it cannot be told.
+ScanCollectors DefaultScanCollectors(const std::optional<std::string>& programFile = {});
 
 // The worker's whole run: fills the header record, builds the report, hands its text to the
 // window and, unless cancelled, reports the scan complete.

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const unsigned char kEnglishGuide[] = {'I', 'T', 'S', 'F', 0, 1, 0xFF};
-const unsigned char kSpanishGuide[] = {'g', 'u', 'i', 'a'};
+// A compiled help file in English; the Spanish guide is an HTML document.
+const unsigned char kSpanishGuide[] = {'<', 'h', 't', 'm', 'l', '>'};
 const unsigned char kNotAGuide[] = {'x'};
 
 // Guides in English and Spanish only, beside a resource of the same number of another type.
@@ -49,7 +50,7 @@ TEST_F(HelpFileTest, TheGuideOfTheUiLanguageOnlyIsWrittenUnderItsName) {
     } cases[] = {
         {kUiEnglish, "QVSHelpEng.chm",
          std::string(reinterpret_cast<const char*>(kEnglishGuide), sizeof kEnglishGuide)},
-        {kUiSpanish, "QVSHelpSpa.chm", "guia"},
+        {kUiSpanish, "QVSHelpSpa.html", "<html>"},
         // No guide in these languages, and no other language's guide in their place.
         {kUiGerman, nullptr, ""},
         {kUiFrench, nullptr, ""},
@@ -71,9 +72,9 @@ TEST_F(HelpFileTest, TheGuideOfTheUiLanguageOnlyIsWrittenUnderItsName) {
 }
 
 TEST_F(HelpFileTest, TheGuideWrittenBeforeIsReplaced) {
-    std::ofstream(folder_ / "QVSHelpSpa.chm") << "an older and longer guide";
+    std::ofstream(folder_ / "QVSHelpSpa.html") << "an older and longer guide";
     ASSERT_TRUE(desktop::WriteHelpFile(kModule, kUiSpanish, folder_.string()));
-    EXPECT_EQ(Content(folder_ / "QVSHelpSpa.chm"), "guia");
+    EXPECT_EQ(Content(folder_ / "QVSHelpSpa.html"), "<html>");
 }
 
 TEST_F(HelpFileTest, AFolderThatCannotBeWrittenGivesNothing) {

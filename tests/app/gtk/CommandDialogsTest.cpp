@@ -387,7 +387,7 @@ TEST_F(CommandDialogsTest, HelpWritesTheGuideIntoThePrivateFolderAndOpensIt) {
 
     const ResourceModule module{kGuideEntries};
     OpenHelpGuide(module);
-    const fs::path guide = runtime / "quorvane" / "QVSHelpEng.chm";
+    const fs::path guide = runtime / "quorvane" / "QVSHelpEng.html";
     for (int i = 0; i < 500 && !fs::exists(opened); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -126,6 +126,27 @@ TEST_F(CommandsFromWindowTest, SaveAsWritesTheReportWhereTheUserChose) {
     EXPECT_NE(Content(files.Path() / "mine.xml").find("QVR_Version"), std::string::npos);
 }
 
+// A scan in the window, saved: its maker-software section names the desktop program itself.
+TEST_F(CommandsFromWindowTest, AScannedReportNamesTheDesktopProgramAsItsOwn) {
+    const fs::path chosen = files.Path() / "scanned.qvr";
+    BuiltProgramRun run = RunProgram(
+        display.Environment() + " HOME=" + Quoted(home.Path()) +
+            " XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_CACHE_HOME= XDG_RUNTIME_DIR=" + Quoted(runtime) +
+            " PATH=" + Quoted(bin) +
+            ":/usr/bin:/bin LC_ALL=C.UTF-8 GSETTINGS_BACKEND=memory QUORVANE_TEST_WINDOWS=1"
+            " QUORVANE_TEST_COMMAND=save-as QUORVANE_TEST_FILE=" +
+            Quoted(chosen) + " QUORVANE_MACHINE='" + std::string(QUORVANE_SNAPSHOTS) +
+            "/full.json'",
+        QUORVANE_PROGRAM, "");
+    EXPECT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(fs::exists(chosen)) << run.output;
+    BuiltProgramRun reopened = RunBuiltProgram("decrypt " + Quoted(chosen) + " --output " +
+                                               Quoted(files.Path() / "scanned.xml"));
+    ASSERT_EQ(reopened.status, 0) << reopened.output;
+    const std::string text = Content(files.Path() / "scanned.xml");
+    EXPECT_NE(text.find(fs::canonical(QUORVANE_PROGRAM).string()), std::string::npos);
+}
+
 TEST_F(CommandsFromWindowTest, HelpWritesTheGuideIntoThePrivateFolderAndOpensIt) {
     BuiltProgramRun run = Run("help");
     EXPECT_EQ(run.status, 0) << run.output;
@@ -133,7 +154,7 @@ TEST_F(CommandsFromWindowTest, HelpWritesTheGuideIntoThePrivateFolderAndOpensIt)
     for (int i = 0; i < 500 && !fs::exists(opened); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const fs::path guide = runtime / "quorvane" / "QVSHelpEng.chm";
+    const fs::path guide = runtime / "quorvane" / "QVSHelpEng.html";
     EXPECT_EQ(Content(opened), guide.string());
     EXPECT_NE(Content(guide).find("<html"), std::string::npos);
     struct stat info {};

@@ -261,7 +261,8 @@ TEST(ScanWorker, SnapshotMachineGivesItsFactsClassesAndApplications) {
     ASSERT_NE(machine, nullptr) << problem;
 
     RecordingProgress progress;
-    ScanThreadProc(progress, *machine, DefaultScanCollectors(u"/opt/quorvane/bin/quorvane-cli"));
+    ScanThreadProc(progress, *machine,
+                   DefaultScanCollectors(std::string("/opt/quorvane/bin/quorvane-cli")));
     EXPECT_EQ(progress.completions, 1);
     EXPECT_EQ(progress.steps, 24);
 
