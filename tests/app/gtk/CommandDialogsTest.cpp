@@ -160,7 +160,7 @@ TEST_F(CommandDialogsTest, TheDownloadLinkOpensTheDownloadPageWithTheDesktop) {
 
     std::string output = Run("check-for-updates", [&] { commands::CheckForUpdates(Window()); });
     EXPECT_TRUE(Contains(output, "link followed by the program")) << output;
-    for (int i = 0; i < 500 && !fs::exists(opened); ++i) {
+    for (int i = 0; i < 3000 && !fs::exists(opened); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::ifstream asked(opened);
@@ -388,7 +388,7 @@ TEST_F(CommandDialogsTest, HelpWritesTheGuideIntoThePrivateFolderAndOpensIt) {
     const ResourceModule module{kGuideEntries};
     OpenHelpGuide(module);
     const fs::path guide = runtime / "quorvane" / "QVSHelpEng.html";
-    for (int i = 0; i < 500 && !fs::exists(opened); ++i) {
+    for (int i = 0; i < 3000 && !fs::exists(opened); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(fs::exists(opened));

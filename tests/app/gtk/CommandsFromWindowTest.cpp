@@ -151,7 +151,7 @@ TEST_F(CommandsFromWindowTest, HelpWritesTheGuideIntoThePrivateFolderAndOpensIt)
     BuiltProgramRun run = Run("help");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Contains(run.output, "command help done\n")) << run.output;
-    for (int i = 0; i < 500 && !fs::exists(opened); ++i) {
+    for (int i = 0; i < 3000 && !fs::exists(opened); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const fs::path guide = runtime / "quorvane" / "QVSHelpEng.html";

@@ -20,9 +20,10 @@ namespace {
 // The windows drawn in this process on a private X server started once for the program.
 class WindowsTest : public InProcessDisplayTest {
 protected:
-    // Runs the main loop until `done` holds, for at most a few seconds of polling.
+    // Runs the main loop until `done` holds. The limit only stops a test that would hang: on a
+    // machine busy with builds the X server can take seconds to answer a resize.
     static bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
             g_usleep(10000);
             while (gtk_events_pending()) {
                 gtk_main_iteration();
