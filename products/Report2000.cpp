@@ -1,6 +1,7 @@
 #include "products/Report2000.h"
 
 #include <optional>
+#include <utility>
 
 #include "base/TextEncoding.h"
 #include "base/TextFormat.h"
@@ -156,22 +157,12 @@ bool Report2000::WriteSection() {
         m_mapDrivers[std::u16string(name)] = path;
     }
 
-    std::size_t found = 0;
-    for (std::u16string_view name : kServiceNames) {
-        std::u16string imagePath;
-        bool marked = false;
-        if (!GetServiceInfo(name, imagePath, marked)) {
-            continue;
-        }
-        WriteServiceGroup(writer, m_machine, m_hServiceManager.get(), found++, name, imagePath,
-                          marked);
-        std::u16string folder = FolderOfImagePath(imagePath);
-        if (!folder.empty()) {
-            InstallFolders().push_back(folder);
-        }
-    }
+    WriteServiceGroups(writer, m_machine, m_hServiceManager.get(), kServiceNames,
+                       [this](std::u16string_view, std::u16string folder) {
+                           InstallFolders().push_back(std::move(folder));
+                       });
 
-    found = 0;
+    std::size_t found = 0;
     for (std::u16string_view name : kDriverNames) {
         const std::u16string& path = m_mapDrivers[std::u16string(name)];
         bool marked = false;

@@ -1,6 +1,7 @@
 #include "products/ReportAdmin.h"
 
 #include <optional>
+#include <utility>
 
 #include "collect/ReportVocabulary.h"
 #include "platform/machine/Machine.h"
@@ -135,20 +136,10 @@ bool ReportAdmin::WriteSection() {
         return false;
     }
     Xml_Maker_StraightThrough& writer = *m_pWriter;
-    std::size_t found = 0;
-    for (std::u16string_view name : kConsoleServices) {
-        std::u16string imagePath;
-        bool marked = false;
-        if (!GetServiceInfo(name, imagePath, marked)) {
-            continue;
-        }
-        WriteServiceGroup(writer, m_machine, m_hServiceManager.get(), found++, name, imagePath,
-                          marked);
-        std::u16string folder = FolderOfImagePath(imagePath);
-        if (!folder.empty()) {
-            m_mapFolders[std::u16string(name)] = folder;
-        }
-    }
+    WriteServiceGroups(writer, m_machine, m_hServiceManager.get(), kConsoleServices,
+                       [this](std::u16string_view name, std::u16string folder) {
+                           m_mapFolders[std::u16string(name)] = std::move(folder);
+                       });
     if (m_mapFolders.empty()) {
         AddRow(writer, u"InstFolder-1", u"Administrative Services",
                u"There were no administrative services detected.");

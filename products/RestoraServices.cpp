@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "base/TextFormat.h"
 #include "platform/machine/Machine.h"
@@ -177,6 +178,25 @@ void WriteServiceGroup(Xml_Maker_StraightThrough& writer, Machine& machine, Serv
     ReportServiceStatus(writer, manager, name);
     AddRow(writer, u"ServiceVer", u"Service Version", ProductVersionText(machine, imagePath));
     writer.StepUp();
+}
+
+void WriteServiceGroups(
+    Xml_Maker_StraightThrough& writer, Machine& machine, ServiceManager* manager,
+    std::span<const std::u16string_view> names,
+    const std::function<void(std::u16string_view name, std::u16string folder)>& folderFound) {
+    std::size_t found = 0;
+    for (std::u16string_view name : names) {
+        std::u16string imagePath;
+        bool marked = false;
+        if (!GetServiceInfo(machine, name, imagePath, marked)) {
+            continue;
+        }
+        WriteServiceGroup(writer, machine, manager, found++, name, imagePath, marked);
+        std::u16string folder = FolderOfImagePath(imagePath);
+        if (!folder.empty()) {
+            folderFound(name, std::move(folder));
+        }
+    }
 }
 
 std::u16string FolderOfImagePath(std::u16string_view imagePath) {

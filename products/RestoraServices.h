@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,13 @@ void ReportServiceStatus(Xml_Maker_StraightThrough& writer, ServiceManager* mana
 void WriteServiceGroup(Xml_Maker_StraightThrough& writer, Machine& machine, ServiceManager* manager,
                        std::size_t index, std::u16string_view name, std::u16string_view imagePath,
                        bool markedForDeletion);
+
+// The group of each service of `names` that has an entry, numbered in the order found; the
+// folder of each one's image path, when it has one, is handed to `folderFound`.
+void WriteServiceGroups(
+    Xml_Maker_StraightThrough& writer, Machine& machine, ServiceManager* manager,
+    std::span<const std::u16string_view> names,
+    const std::function<void(std::u16string_view name, std::u16string folder)>& folderFound);
 
 // The product version text of a file (at most 13 characters), or "Not available!!".
 std::u16string ProductVersionText(Machine& machine, std::u16string_view filePath);
