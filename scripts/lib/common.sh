@@ -53,17 +53,6 @@ build_tree() {
   cmake --build "$folder"
 }
 
-# Starts the Wine server of a Windows build folder's prefix, to stay up a minute after its last
-# program (run_wine_tests ends it sooner). A server that ends as soon as its last program has
-# gone (after three seconds) can refuse the next program starting at that moment ("recvmsg:
-# Connection reset by peer"), and the build's test discovery and the tests start many programs in
-# turn: start_wine_server FOLDER
-start_wine_server() {
-  local prefix="$PWD/$1/wine-prefix"
-  mkdir -p "$prefix"
-  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -p60 2>/dev/null || true
-}
-
 # Runs the tests of a Windows build folder under Wine (each in the folder's own prefix, without a
 # display, through cmake/run-under-wine) and stops that prefix's wineserver afterwards, whether
 # the tests passed or not: run_wine_tests FOLDER [ctest options...]
