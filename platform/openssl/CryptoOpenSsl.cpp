@@ -1,9 +1,11 @@
 #include <fcntl.h>
+#include <openssl/asn1.h>
 #include <openssl/bio.h>
-#include <openssl/decoder.h>
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <openssl/provider.h>
+#include <openssl/x509.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,8 +54,16 @@ struct CipherContextDeleter {
 struct BioDeleter {
     void operator()(BIO* bio) const { BIO_free(bio); }
 };
-struct DecoderContextDeleter {
-    void operator()(OSSL_DECODER_CTX* context) const { OSSL_DECODER_CTX_free(context); }
+struct PrivateKeyInfoDeleter {
+    void operator()(PKCS8_PRIV_KEY_INFO* info) const { PKCS8_PRIV_KEY_INFO_free(info); }
+};
+struct SequenceDeleter {
+    void operator()(ASN1_SEQUENCE_ANY* sequence) const {
+        sk_ASN1_TYPE_pop_free(sequence, ASN1_TYPE_free);
+    }
+};
+struct OpenSslDeleter {
+    void operator()(void* memory) const { OPENSSL_free(memory); }
 };
 
 using KeyPointer = std::unique_ptr<EVP_PKEY, KeyDeleter>;
@@ -80,33 +90,65 @@ const char* KeyFileName(std::uint32_t keySpec) {
     return keySpec == kKeyExchange ? "exchange.pem" : "signature.pem";
 }
 
+// An RSA private key as GenerateKeyPair writes it: PKCS #8 ("PRIVATE KEY") around the
+// RSAPrivateKey sequence of nine integers (version, modulus, exponents, primes, coefficients).
+// Checked by its structure alone: handing it to the decoders would load every decoder and key
+// manager the library has, on every save, for a pair that is never used to encrypt.
+bool IsRsaPrivateKeyInfo(const unsigned char* der, long length) {
+    const unsigned char* cursor = der;
+    std::unique_ptr<PKCS8_PRIV_KEY_INFO, PrivateKeyInfoDeleter> info(
+        d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, length));
+    const ASN1_OBJECT* algorithm = nullptr;
+    const unsigned char* key = nullptr;
+    int keyLength = 0;
+    if (!info || cursor != der + length ||
+        PKCS8_pkey_get0(&algorithm, &key, &keyLength, nullptr, info.get()) != 1 ||
+        OBJ_obj2nid(algorithm) != NID_rsaEncryption || keyLength <= 0) {
+        return false;
+    }
+    cursor = key;
+    std::unique_ptr<ASN1_SEQUENCE_ANY, SequenceDeleter> parts(
+        d2i_ASN1_SEQUENCE_ANY(nullptr, &cursor, keyLength));
+    constexpr int kRsaPrivateKeyParts = 9;
+    if (!parts || cursor != key + keyLength ||
+        sk_ASN1_TYPE_num(parts.get()) != kRsaPrivateKeyParts) {
+        return false;
+    }
+    for (int i = 0; i < kRsaPrivateKeyParts; ++i) {
+        if (ASN1_TYPE_get(sk_ASN1_TYPE_value(parts.get(), i)) != V_ASN1_INTEGER) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // kOk for a file that holds a private key, kNoKey for none, kKeySetEntryBad for one that holds
 // no key (cut short by an interrupted first run, say) or cannot be read.
-std::uint32_t ReadKeyFile(const std::string& path, OSSL_LIB_CTX* library) {
+std::uint32_t ReadKeyFile(const std::string& path) {
     std::unique_ptr<BIO, BioDeleter> file(BIO_new_file(path.c_str(), "r"));
     if (!file) {
         return errno == ENOENT ? kNoKey : kKeySetEntryBad;
     }
-    // The pairs are RSA keys in PEM: asking for just that spares the decoder the search through
-    // every format and key type it knows, which costs more than the reading itself.
-    EVP_PKEY* decoded = nullptr;
-    std::unique_ptr<OSSL_DECODER_CTX, DecoderContextDeleter> decoder(OSSL_DECODER_CTX_new_for_pkey(
-        &decoded, "PEM", nullptr, "RSA", OSSL_KEYMGMT_SELECT_KEYPAIR, library, nullptr));
-    if (decoder && OSSL_DECODER_from_bio(decoder.get(), file.get()) != 1) {
-        decoded = nullptr;
-    }
-    KeyPointer key(decoded);
-    return key ? kOk : kKeySetEntryBad;
+    char* name = nullptr;
+    char* header = nullptr;
+    unsigned char* der = nullptr;
+    long length = 0;
+    bool read = PEM_read_bio(file.get(), &name, &header, &der, &length) == 1;
+    std::unique_ptr<char, OpenSslDeleter> ownedName(name);
+    std::unique_ptr<char, OpenSslDeleter> ownedHeader(header);
+    std::unique_ptr<unsigned char, OpenSslDeleter> ownedDer(der);
+    bool isKey =
+        read && std::strcmp(name, PEM_STRING_PKCS8INF) == 0 && IsRsaPrivateKeyInfo(der, length);
+    return isKey ? kOk : kKeySetEntryBad;
 }
 
 // After a link found the key file's name taken: a key another process made at the same time is
 // kept (its pair is as good as ours), a file that holds no key is replaced by the new one.
-bool KeepOrReplaceKeyFile(const std::string& temporary, const std::string& path,
-                          OSSL_LIB_CTX* library) {
+bool KeepOrReplaceKeyFile(const std::string& temporary, const std::string& path) {
     if (errno != EEXIST) {
         return false;
     }
-    return ReadKeyFile(path, library) == kOk || rename(temporary.c_str(), path.c_str()) == 0;
+    return ReadKeyFile(path) == kOk || rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace
@@ -187,7 +229,7 @@ std::uint32_t Context::GetUserKey(std::uint32_t keySpec) const {
     if (state->folder.empty()) {
         return state->memoryKeys[keySpec] ? kOk : kNoKey;
     }
-    return ReadKeyFile(state->folder + "/" + KeyFileName(keySpec), state->library);
+    return ReadKeyFile(state->folder + "/" + KeyFileName(keySpec));
 }
 
 bool Context::GenerateKeyPair(std::uint32_t keySpec) {
@@ -219,8 +261,8 @@ bool Context::GenerateKeyPair(std::uint32_t keySpec) {
     file.reset();
     written = written && fsync(descriptor.Get()) == 0;
     written = descriptor.Close() && written;
-    written = written && (link(temporary.c_str(), path.c_str()) == 0 ||
-                          KeepOrReplaceKeyFile(temporary, path, state->library));
+    written = written &&
+              (link(temporary.c_str(), path.c_str()) == 0 || KeepOrReplaceKeyFile(temporary, path));
     unlink(temporary.c_str());
     return written;
 }

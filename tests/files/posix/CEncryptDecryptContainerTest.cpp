@@ -26,6 +26,46 @@ mode_t ModeOf(const fs::path& path) {
     return info.st_mode & 07777;
 }
 
+// DER's tag, length and content, for contents shorter than 128 bytes.
+std::string Der(unsigned char tag, const std::string& content) {
+    return std::string(1, static_cast<char>(tag)) +
+           std::string(1, static_cast<char>(content.size())) + content;
+}
+
+std::string Base64(const std::string& bytes) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        unsigned group = 0;
+        std::size_t taken = std::min<std::size_t>(3, bytes.size() - at);
+        for (std::size_t i = 0; i < 3; ++i) {
+            group = group << 8 | (i < taken ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            text += i <= taken ? kDigits[group >> (18 - 6 * i) & 63] : '=';
+        }
+    }
+    return text;
+}
+
+// A PEM block of a private key in PKCS #8 whose algorithm is `oid` (its DER content) and whose
+// key is a sequence of `integers` small integers.
+std::string PrivateKeyPem(const std::string& oid, int integers, const char* label = "PRIVATE KEY") {
+    std::string parts;
+    for (int i = 0; i < integers; ++i) {
+        parts += Der(0x02, std::string(1, '\x01'));
+    }
+    std::string algorithm = Der(0x30, Der(0x06, oid) + Der(0x05, ""));
+    std::string info =
+        Der(0x30, Der(0x02, std::string(1, '\0')) + algorithm + Der(0x04, Der(0x30, parts)));
+    return std::string("-----BEGIN ") + label + "-----\n" + Base64(info) + "\n-----END " + label +
+           "-----\n";
+}
+
+const std::string kRsaOid = "\x2a\x86\x48\x86\xf7\x0d\x01\x01\x01";  // 1.2.840.113549.1.1.1
+const std::string kEcOid = "\x2a\x86\x48\xce\x3d\x02\x01";           // 1.2.840.10045.2.1
+
 // New files and folders get what the umask leaves; the container's own are private whatever it is.
 class KeyContainerFolderTest : public encryption_test::EncryptionTest {
 protected:
@@ -66,6 +106,13 @@ TEST_F(KeyContainerFolderTest, DamagedKeyFileNeverKeepsTheObjectFromWorking) {
         {"cut short", goodKey.substr(0, goodKey.size() / 2), false, true},
         {"empty", "", false, true},
         {"not a key", "not a key\n", false, true},
+        {"a key of another kind", PrivateKeyPem(kEcOid, 9), false, true},
+        {"a key with a part missing", PrivateKeyPem(kRsaOid, 8), false, true},
+        {"another kind of block", PrivateKeyPem(kRsaOid, 9, "CERTIFICATE"), false, true},
+        {"a block that is no key",
+         "-----BEGIN PRIVATE KEY-----\nbm90IGEga2V5\n"
+         "-----END PRIVATE KEY-----\n",
+         false, true},
         {"a folder in its place", "", true, false},
     };
     for (const auto& c : cases) {
@@ -81,6 +128,7 @@ TEST_F(KeyContainerFolderTest, DamagedKeyFileNeverKeepsTheObjectFromWorking) {
         EXPECT_TRUE(crypt.IsReady());
         ExpectKnownAnswer(crypt);
         if (c.replaced) {
+            EXPECT_NE(FileText(signature), c.content);
             EXPECT_NE(FileText(signature).find("PRIVATE KEY"), std::string::npos);
             EXPECT_EQ(ModeOf(signature), 0600u);
         } else {
