@@ -35,6 +35,14 @@ bool ReadDescriptorLines(int descriptor, std::size_t lineLimit, std::uint64_t by
         std::string_view chunk(buffer, static_cast<std::size_t>(got));
         while (!chunk.empty()) {
             std::size_t end = chunk.find('\n');
+            // A line that lies whole in the buffer is handed over where it lies, uncopied.
+            if (line.empty() && !tooLong && end != std::string_view::npos) {
+                position += end + 1;
+                onLine(chunk.substr(0, std::min(end, lineLimit)), lineStart, end > lineLimit, true);
+                lineStart = position;
+                chunk.remove_prefix(end + 1);
+                continue;
+            }
             std::string_view piece = chunk.substr(0, end);
             std::size_t room = lineLimit - std::min(line.size(), lineLimit);
             tooLong = tooLong || piece.size() > room;

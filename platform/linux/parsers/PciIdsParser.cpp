@@ -90,9 +90,13 @@ void PciIdsFilter::AddLine(std::string_view line) {
         return;  // subsystems, programming interfaces and comments are never asked for
     }
     if (line.starts_with('\t')) {
+        // Most child lines belong to vendors the machine does not have: passed over unread.
+        if (!parentKept) {
+            return;
+        }
         std::optional<std::uint16_t> child =
             EntryNumber(line.substr(1), section == Section::Class ? 2 : 4);
-        if (!parentKept || !child) {
+        if (!child) {
             return;
         }
         bool wantedChild =
