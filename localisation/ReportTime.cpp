@@ -6,8 +6,6 @@
 #include "localisation/Localisation.h"
 #include "platform/locale/Locale.h"
 
-namespace {}  // namespace
-
 std::u16string RawTimestamp(std::int64_t fileTime) {
     auto bits = static_cast<std::uint64_t>(fileTime);
     auto high = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
@@ -37,6 +35,8 @@ std::u16string FormatEnglishTime(const EnglishTimeParts& time) {
 }
 
 std::u16string FormatDisplayTime(std::int64_t fileTime) {
+    // The local time, the long date and the zone's name come from one load of the locale data.
+    locale_facts::LocaleDataHold localeData;
     std::u16string shown;
     std::uint16_t language = GetUiLanguage();
     if (language == kUiEnglish) {

@@ -1,10 +1,11 @@
-#include "platform/locale/Locale.h"
+#include "platform/icu/LocaleIcu.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/uclean.h>
 #include <unicode/unistr.h>
 
 #include <chrono>
@@ -16,7 +17,11 @@
 // Local time, long dates and time-zone names, with ICU's locale data. The local zone is worked
 // out afresh on every call: the TZ variable may change while the program runs, and ICU's own
 // default zone would keep the first one it saw.
-namespace locale_facts {
+namespace icu_locale {
+
+using locale_facts::FileTimeToUnixSeconds;
+using locale_facts::LocalTime;
+
 namespace {
 
 constexpr std::int64_t kTicksPerMillisecond = 10'000;
@@ -198,4 +203,8 @@ std::u16string TimeZoneLongName(std::int64_t fileTime, const std::string& locale
     }
 }
 
-}  // namespace locale_facts
+void ReleaseLocaleData() {
+    u_cleanup();
+}
+
+}  // namespace icu_locale

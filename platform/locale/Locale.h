@@ -74,4 +74,15 @@ ZonedTime LocalTimeWithOffset(std::time_t when);
 // a lone surrogate half is neither.
 bool IsLetterOrDigit(char16_t c);
 
+// While one lives, the locale data that long dates, local times and zone names come from stays
+// loaded for the calls made meanwhile; without one, a call may load the data and let it go
+// again. For a run of such calls.
+class LocaleDataHold {
+public:
+    LocaleDataHold();
+    ~LocaleDataHold();
+    LocaleDataHold(const LocaleDataHold&) = delete;
+    LocaleDataHold& operator=(const LocaleDataHold&) = delete;
+};
+
 }  // namespace locale_facts

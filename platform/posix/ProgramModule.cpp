@@ -7,7 +7,7 @@
 
 #include "platform/shell/KnownFolders.h"
 
-ProgramModule::ProgramModule(std::string_view fileName) {
+ProgramModule::ProgramModule(std::string_view fileName, OnClose onClose) {
     if (fileName.empty() || fileName.find('/') != std::string_view::npos) {
         failure = std::string(fileName) + ": not a file name in the program's folder";
         return;
@@ -18,9 +18,8 @@ ProgramModule::ProgramModule(std::string_view fileName) {
         return;
     }
     path = *folder + "/" + std::string(fileName);
-    // The module stays mapped after its handle is closed: what it made (sessions, mail
-    // libraries, the library's own state) may outlive the handle until the program ends.
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    const int keep = onClose == OnClose::StayMapped ? RTLD_NODELETE : 0;
+    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | keep);
     if (!handle) {
         const char* reason = dlerror();
         failure = reason ? reason : path + ": cannot be opened";
@@ -31,6 +30,14 @@ ProgramModule::~ProgramModule() {
     if (handle) {
         dlclose(handle);
     }
+}
+
+bool ProgramModule::IsLibraryLoaded(const char* fileName) {
+    void* loaded = dlopen(fileName, RTLD_NOW | RTLD_NOLOAD);
+    if (loaded) {
+        dlclose(loaded);
+    }
+    return loaded != nullptr;
 }
 
 void* ProgramModule::Entry(const char* symbol) {

@@ -8,9 +8,19 @@
 // every other command starts without it and without the libraries it brings along.
 class ProgramModule {
 public:
+    // What closing the handle does to the module.
+    enum class OnClose {
+        // It stays mapped: what it made (sessions, mail libraries, the libraries' own state) may
+        // outlive the handle until the program ends.
+        StayMapped,
+        // It and the libraries only it brought in are unmapped, for a module whose calls leave
+        // nothing behind once it has released what it holds.
+        Unmap,
+    };
+
     // Opens `fileName` in the running program's own folder and binds all its symbols at once.
     // No other folder is looked in: a search path is a place someone could plant a library.
-    explicit ProgramModule(std::string_view fileName);
+    explicit ProgramModule(std::string_view fileName, OnClose onClose = OnClose::StayMapped);
     ~ProgramModule();
     ProgramModule(const ProgramModule&) = delete;
     ProgramModule& operator=(const ProgramModule&) = delete;
@@ -18,6 +28,10 @@ public:
     // The address of the function `symbol` that the module exports; null when the module did
     // not open or exports no such function, after one line on standard error that says why.
     void* Entry(const char* symbol);
+
+    // Whether the process has a library of this name loaded (a file name as the libraries that
+    // need it name it, such as "libicuuc.so.72").
+    static bool IsLibraryLoaded(const char* fileName);
 
 private:
     std::string path;

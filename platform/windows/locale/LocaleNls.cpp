@@ -171,4 +171,8 @@ bool IsLetterOrDigit(char16_t c) {
     return GetStringTypeW(CT_CTYPE1, &character, 1, &type) && (type & (C1_ALPHA | C1_DIGIT)) != 0;
 }
 
+// The system's own locale data is always at hand.
+LocaleDataHold::LocaleDataHold() = default;
+LocaleDataHold::~LocaleDataHold() = default;
+
 }  // namespace locale_facts

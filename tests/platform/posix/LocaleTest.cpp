@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/icu/LocaleIcuModule.h"
+#include "platform/posix/ProgramModule.h"
+
 namespace locale_facts {
 namespace {
 
@@ -388,6 +391,29 @@ TEST_F(LocaleEnvironmentTest, SystemZoneAgreesAcrossLocalTimeAndFormatting) {
     EXPECT_EQ(FormatTime24(now, "en_US"), expected);
     EXPECT_FALSE(FormatLongDate(now, "en_US").empty());
     EXPECT_FALSE(TimeZoneLongName(now, "en_US").empty());
+}
+
+// ICU's libraries are in the process only while a call or a hold needs them, and come back
+// whole after they have gone: the answers do not change from one load to the next.
+TEST_F(LocaleEnvironmentTest, LocaleDataIsLoadedOnlyWhileItIsNeeded) {
+    SetZone("Europe/Berlin");
+    auto icuLoaded = [] { return ProgramModule::IsLibraryLoaded(kIcuCommonLibrary); };
+    ASSERT_FALSE(icuLoaded()) << "the test program itself must not bring ICU in";
+    EXPECT_EQ(FormatLongDate(k2026Dec12, "de_DE"), u"12. Dezember 2026");
+    EXPECT_FALSE(icuLoaded());
+    {
+        LocaleDataHold hold;
+        EXPECT_EQ(FormatTime24(k2026Dec12, "de_DE"), u"13:15");
+        EXPECT_TRUE(icuLoaded());
+        {
+            LocaleDataHold inner;
+            EXPECT_EQ(TimeZoneLongName(k2026Dec12, "en_US"), u"Central European Standard Time");
+        }
+        EXPECT_TRUE(icuLoaded()) << "the outer hold still keeps it";
+        EXPECT_EQ(FormatLongDate(k2026Dec12, "de_DE"), u"12. Dezember 2026");
+    }
+    EXPECT_FALSE(icuLoaded());
+    EXPECT_EQ(FormatLongDate(k2026Dec12, "de_DE"), u"12. Dezember 2026");
 }
 
 }  // namespace
