@@ -24,6 +24,8 @@ struct PciIdsWanted {
     std::unordered_set<std::uint32_t> devices;  // vendor << 16 | device
     std::unordered_set<std::uint8_t> classes;
     std::unordered_set<std::uint16_t> subclasses;  // class << 8 | subclass
+
+    bool operator==(const PciIdsWanted&) const = default;
 };
 
 // Keeps, of the database's lines handed in one at a time and in order, only those that name a

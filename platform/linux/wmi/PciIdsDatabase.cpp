@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -85,20 +86,53 @@ bool FilterLines(int descriptor, PciIdsFilter& filter) {
                                });
 }
 
+// The database file read last, as the file system identifies that version of it, and the
+// numbers asked about: several classes of one scan ask for the same lines, and each filtering
+// reads the whole megabyte.
+struct FilteredDatabase {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    PciIdsWanted wanted;
+    std::string text;
+
+    bool IsOf(const std::string& otherPath, const struct stat& info,
+              const PciIdsWanted& otherWanted) const {
+        return path == otherPath && device == info.st_dev && inode == info.st_ino &&
+               size == info.st_size && modified.tv_sec == info.st_mtim.tv_sec &&
+               modified.tv_nsec == info.st_mtim.tv_nsec && wanted == otherWanted;
+    }
+};
+
+std::mutex lastFilteredMutex;
+std::optional<FilteredDatabase> lastFiltered;
+
 }  // namespace
 
 PciIdsDatabase::PciIdsDatabase(const SystemFiles& files) {
     // Debian keeps the database in /usr/share/misc, other distributions in /usr/share/hwdata.
-    for (const char* path : {"/usr/share/misc/pci.ids", "/usr/share/hwdata/pci.ids"}) {
-        FileDescriptor database(open(files.Resolve(path).c_str(), O_RDONLY | O_CLOEXEC));
+    for (const char* name : {"/usr/share/misc/pci.ids", "/usr/share/hwdata/pci.ids"}) {
+        std::string path = files.Resolve(name);
+        FileDescriptor database(open(path.c_str(), O_RDONLY | O_CLOEXEC));
         struct stat info {};
         if (!database || fstat(database.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
             info.st_size <= 0) {
             continue;
         }
-        PciIdsFilter filter(WantedNumbers(files));
+        PciIdsWanted wanted = WantedNumbers(files);
+        std::lock_guard<std::mutex> lock(lastFilteredMutex);
+        if (lastFiltered && lastFiltered->IsOf(path, info, wanted)) {
+            text = lastFiltered->text;
+            return;
+        }
+        PciIdsFilter filter(wanted);
         if (FilterLines(database.Get(), filter)) {
             text = filter.Kept();
+            lastFiltered =
+                FilteredDatabase{path,         info.st_dev,       info.st_ino, info.st_size,
+                                 info.st_mtim, std::move(wanted), text};
         }
         return;
     }
