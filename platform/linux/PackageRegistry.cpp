@@ -151,34 +151,39 @@ bool IsBlankLine(std::string_view line) {
 }
 
 // Reads the status file line by line, a bounded piece at a time, and hands each paragraph that
-// names a package to `found`, with where it lies; false when the file cannot be read.
+// names a package to `found`, with where it lies; false when the file cannot be read. Only the
+// field lines are kept for the parser: the lines that continue a field (descriptions, lists of
+// files) are most of the file, and none of them is read here.
 template <typename Found>
 bool ReadParagraphs(int descriptor, Found&& found) {
-    std::string paragraph;
+    std::string fields;
     std::uint64_t paragraphStart = 0;
+    std::uint64_t paragraphLength = 0;
     auto endParagraph = [&] {
-        if (!paragraph.empty()) {
-            std::vector<DpkgPackage> packages = ParseDpkgStatus(paragraph);
+        if (paragraphLength > 0) {
+            std::vector<DpkgPackage> packages = ParseDpkgStatus(fields);
             if (!packages.empty()) {
-                found(paragraphStart, paragraph.size(), packages.front());
+                found(paragraphStart, static_cast<std::size_t>(paragraphLength), packages.front());
             }
         }
-        paragraph.clear();
+        fields.clear();
+        paragraphLength = 0;
     };
     auto onLine = [&](std::string_view line, std::uint64_t lineStart, bool tooLong, bool ended) {
         if (!tooLong && IsBlankLine(line)) {
             endParagraph();
             return;
         }
-        if (paragraph.empty()) {
+        if (paragraphLength == 0) {
             paragraphStart = lineStart;
         }
         // A paragraph is a few hundred bytes; one past the limit keeps its first part.
-        if (!tooLong && paragraph.size() + line.size() + 1 <= kParagraphLimit &&
-            paragraphStart + paragraph.size() == lineStart) {
-            paragraph += line;
-            if (ended) {
-                paragraph += '\n';
+        if (!tooLong && paragraphLength + line.size() + 1 <= kParagraphLimit &&
+            paragraphStart + paragraphLength == lineStart) {
+            paragraphLength += line.size() + (ended ? 1 : 0);
+            if (!line.starts_with(' ') && !line.starts_with('\t')) {
+                fields += line;
+                fields += '\n';
             }
         }
     };
