@@ -48,6 +48,7 @@ struct Paragraph {
     std::size_t length = 0;
     std::string name;
     std::string architecture;
+    std::optional<std::string> installDate;  // YYYYMMDD
 };
 
 // No paragraph of the database comes near this; the first part of a longer one is kept.
@@ -70,7 +71,7 @@ bool BelongsToNativeView(const Paragraph& package, const std::string& nativeArch
 // The local date the package's file list was last written, which is when it was installed or
 // last upgraded; none when the list cannot be found. The lists are looked up in the open info
 // folder: a thousand packages would otherwise walk the folder's whole path a thousand times.
-std::optional<std::u16string> InstallDate(int infoFolder, const DpkgPackage& package) {
+std::optional<std::string> InstallDate(int infoFolder, const DpkgPackage& package) {
     if (infoFolder < 0) {
         return std::nullopt;
     }
@@ -94,7 +95,7 @@ std::optional<std::u16string> InstallDate(int infoFolder, const DpkgPackage& pac
         char text[40];
         std::snprintf(text, sizeof text, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
                       local.tm_mday);
-        return ToText(text);
+        return std::string(text);
     }
     return std::nullopt;
 }
@@ -201,8 +202,8 @@ void SetString(const MemoryRegistry::ValueSetter& set, std::u16string_view name,
     }
 }
 
-void SetPackageValues(const MemoryRegistry::ValueSetter& set, int infoFolder,
-                      const DpkgPackage& package) {
+void SetPackageValues(const MemoryRegistry::ValueSetter& set, const DpkgPackage& package,
+                      const std::optional<std::string>& installDate) {
     SetString(set, u"DisplayName", package.name);
     SetString(set, u"DisplayVersion", package.version);
     SetString(set, u"Publisher", package.maintainer);
@@ -210,14 +211,13 @@ void SetPackageValues(const MemoryRegistry::ValueSetter& set, int infoFolder,
         set(u"EstimatedSize", win::REG_DWORD, MemoryRegistry::DwordData(*package.installedSizeKiB));
     }
     SetString(set, u"URLInfoAbout", package.homepage);
-    if (std::optional<std::u16string> date = InstallDate(infoFolder, package)) {
-        set(u"InstallDate", win::REG_SZ, MemoryRegistry::StringData(*date));
+    if (installDate) {
+        SetString(set, u"InstallDate", *installDate);
     }
 }
 
 // What the keys' values are made from while the registry lives.
 struct PackageSource {
-    FileDescriptor infoFolder;
     StatusFile status;
 };
 
@@ -228,22 +228,24 @@ void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files) {
     if (!status) {
         return;
     }
+    // The install dates are taken with the keys, while the registry is made (on a processor
+    // of its own during a scan), not when each key is read.
+    FileDescriptor infoFolder(
+        open(files.Resolve(kInfoFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::vector<Paragraph> installed;
     bool read = ReadParagraphs(
         status.Get(), [&](std::uint64_t offset, std::size_t length, DpkgPackage& package) {
             if (HasFilesInstalled(package.status)) {
-                installed.push_back(
-                    {offset, length, std::move(package.name), std::move(package.architecture)});
+                std::optional<std::string> date = InstallDate(infoFolder.Get(), package);
+                installed.push_back({offset, length, std::move(package.name),
+                                     std::move(package.architecture), std::move(date)});
             }
         });
     if (!read) {
         return;
     }
     std::string nativeArchitecture = NativeArchitecture(installed);
-    FileDescriptor infoFolder(
-        open(files.Resolve(kInfoFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    auto source = std::make_shared<PackageSource>(
-        PackageSource{std::move(infoFolder), StatusFile(std::move(status))});
+    auto source = std::make_shared<PackageSource>(PackageSource{StatusFile(std::move(status))});
 
     registry.AddKey(RegistryRoot::LocalMachine, kNativeUninstall);
     // A package installed for several architectures lists once per architecture, in the two
@@ -272,14 +274,15 @@ void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files) {
         key += u'\\';
         key += ToText(keyName);
         // The values are made from the paragraph when the key is opened, and dropped with it.
-        registry.AddValueSource(RegistryRoot::LocalMachine, key,
-                                [source, offset = package.offset,
-                                 length = package.length](const MemoryRegistry::ValueSetter& set) {
-                                    std::string_view text = source->status.Read(offset, length);
-                                    for (const DpkgPackage& facts : ParseDpkgStatus(text)) {
-                                        SetPackageValues(set, source->infoFolder.Get(), facts);
-                                    }
-                                });
+        registry.AddValueSource(
+            RegistryRoot::LocalMachine, key,
+            [source, offset = package.offset, length = package.length,
+             date = package.installDate](const MemoryRegistry::ValueSetter& set) {
+                std::string_view text = source->status.Read(offset, length);
+                for (const DpkgPackage& facts : ParseDpkgStatus(text)) {
+                    SetPackageValues(set, facts, date);
+                }
+            });
     }
 }
 
