@@ -158,18 +158,34 @@ std::string KeyContainerFolder() {
     return dataHome ? *dataHome + "/quorvane/keys" : std::string();
 }
 
+namespace {
+
 // RC4 lives in OpenSSL's legacy provider; a library context of our own keeps it from being
-// enabled for the rest of the process. One serves every context of the process: loading the
-// providers is most of what acquiring a context costs. Null when it cannot be made.
-OSSL_LIB_CTX* ProcessLibraryContext() {
-    struct Library {
-        std::unique_ptr<OSSL_LIB_CTX, LibraryContextDeleter> context{OSSL_LIB_CTX_new()};
-        std::unique_ptr<OSSL_PROVIDER, ProviderDeleter> defaultProvider{
-            context ? OSSL_PROVIDER_load(context.get(), "default") : nullptr};
-        std::unique_ptr<OSSL_PROVIDER, ProviderDeleter> legacyProvider{
-            context ? OSSL_PROVIDER_load(context.get(), "legacy") : nullptr};
-    };
+// enabled for the rest of the process. One serves every context of the process, with the two
+// algorithms fetched once: loading the providers and looking the algorithms up by name is most
+// of what acquiring a context and keying a cipher cost.
+struct Library {
+    std::unique_ptr<OSSL_LIB_CTX, LibraryContextDeleter> context{OSSL_LIB_CTX_new()};
+    std::unique_ptr<OSSL_PROVIDER, ProviderDeleter> defaultProvider{
+        context ? OSSL_PROVIDER_load(context.get(), "default") : nullptr};
+    std::unique_ptr<OSSL_PROVIDER, ProviderDeleter> legacyProvider{
+        context ? OSSL_PROVIDER_load(context.get(), "legacy") : nullptr};
+    std::unique_ptr<EVP_MD, DigestDeleter> md5{
+        defaultProvider ? EVP_MD_fetch(context.get(), "MD5", nullptr) : nullptr};
+    std::unique_ptr<EVP_CIPHER, CipherDeleter> rc4{
+        legacyProvider ? EVP_CIPHER_fetch(context.get(), "RC4", nullptr) : nullptr};
+};
+
+const Library& ProcessLibrary() {
     static const Library library;
+    return library;
+}
+
+}  // namespace
+
+// Null when it cannot be made.
+OSSL_LIB_CTX* ProcessLibraryContext() {
+    const Library& library = ProcessLibrary();
     return library.defaultProvider && library.legacyProvider ? library.context.get() : nullptr;
 }
 
@@ -277,7 +293,11 @@ Hash::~Hash() = default;
 
 std::unique_ptr<Hash> Hash::CreateMd5(const Context& context) {
     auto hashState = std::make_unique<State>();
-    hashState->digest.reset(EVP_MD_fetch(context.state->library, "MD5", nullptr));
+    // Every context works in the process's library, where MD5 was fetched once.
+    EVP_MD* md5 = ProcessLibrary().md5.get();
+    if (context.state->library && md5 && EVP_MD_up_ref(md5) == 1) {
+        hashState->digest.reset(md5);
+    }
     hashState->context.reset(EVP_MD_CTX_new());
     if (!hashState->digest || !hashState->context ||
         EVP_DigestInit_ex2(hashState->context.get(), hashState->digest.get(), nullptr) != 1) {
@@ -312,7 +332,10 @@ std::unique_ptr<Rc4Key> Rc4Key::Derive(const Context& context, const Hash& hash)
     std::memcpy(key.data(), digest.data(), kRc4EffectiveBytes);
 
     auto keyState = std::make_unique<State>();
-    keyState->cipher.reset(EVP_CIPHER_fetch(context.state->library, "RC4", nullptr));
+    EVP_CIPHER* rc4 = ProcessLibrary().rc4.get();
+    if (context.state->library && rc4 && EVP_CIPHER_up_ref(rc4) == 1) {
+        keyState->cipher.reset(rc4);
+    }
     keyState->context.reset(EVP_CIPHER_CTX_new());
     bool ready =
         keyState->cipher && keyState->context &&
