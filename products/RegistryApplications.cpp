@@ -202,7 +202,7 @@ void WriteNamedValue(std::u16string_view name, std::u16string_view text,
     if (name.empty()) {
         return;
     }
-    writer.AddAttribute(vocab::Name, std::u16string(name));
-    writer.AddAttribute(vocab::Data, std::u16string(text));
+    writer.AddAttribute(vocab::Name, name);
+    writer.AddAttribute(vocab::Data, text);
     writer.AddElement(vocab::Value);
 }

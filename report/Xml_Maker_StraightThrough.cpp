@@ -42,8 +42,7 @@ Xml_Maker_StraightThrough::Xml_Maker_StraightThrough(const std::u16string& path,
     }
 }
 
-void Xml_Maker_StraightThrough::AddAttribute(const std::u16string& name,
-                                             const std::u16string& value) {
+void Xml_Maker_StraightThrough::AddAttribute(std::u16string_view name, std::u16string_view value) {
     if (output == Output::Text) {
         QueueAttribute(name, value);
         return;
@@ -254,9 +253,21 @@ void Xml_Maker_StraightThrough::WriteQueuedAttributes() {
     for (std::size_t i = 0; i < pendingAttributes.size(); ++i) {
         attributeOrder.push_back(i);
     }
+    // Most elements have a handful of attributes: an insertion sort, stable as the tree's order
+    // is, sorts them without the buffer the library's sort allocates for each element.
     auto byName = [&](std::size_t a, std::size_t b) { return nameOf(a) < nameOf(b); };
-    if (!std::is_sorted(attributeOrder.begin(), attributeOrder.end(), byName)) {
+    constexpr std::size_t kFewAttributes = 16;
+    if (attributeOrder.size() > kFewAttributes) {
         std::stable_sort(attributeOrder.begin(), attributeOrder.end(), byName);
+    } else {
+        for (std::size_t i = 1; i < attributeOrder.size(); ++i) {
+            std::size_t index = attributeOrder[i];
+            std::size_t at = i;
+            for (; at > 0 && byName(index, attributeOrder[at - 1]); --at) {
+                attributeOrder[at] = attributeOrder[at - 1];
+            }
+            attributeOrder[at] = index;
+        }
     }
     bool first = true;
     for (std::size_t i = 0; i < attributeOrder.size(); ++i) {

@@ -26,7 +26,7 @@ public:
 
     // Queues an attribute for the next element. The pointer form takes a null-terminated
     // string (null reads as empty), as string literals and the vocabulary constants are.
-    void AddAttribute(const std::u16string& name, const std::u16string& value);
+    void AddAttribute(std::u16string_view name, std::u16string_view value);
     void AddAttribute(const char16_t* name, const char16_t* value);
 
     // Adds an element with the queued attributes; an empty name changes nothing.
