@@ -136,6 +136,10 @@ bool ReportFiles::BuildDefaultReportPath(std::string& path) {
     return true;
 }
 
+void ReportFiles::PrepareEncryption() {
+    CEncryptDecrypt encryption(kReportKeyContainer);
+}
+
 std::optional<std::string> ReportFiles::EncryptedReport() {
     CEncryptDecrypt encryption(kReportKeyContainer);
 

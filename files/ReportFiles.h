@@ -70,6 +70,10 @@ public:
     static void SetHeaderValue(std::u16string_view name, std::u16string_view value,
                                std::u16string& text);
     void ShowFileError(FileErrorCause cause);
+    // Makes the report files' key container (on a first run its key pairs take longer than a
+    // scan) and loads the cipher, ahead of a save that will follow, on any thread; the save
+    // does the same again if this failed or was not called.
+    static void PrepareEncryption();
 
     // What went wrong last, for a terminal user (messages may not have said).
     const std::string& LastFailure() const { return m_strLastFailure; }

@@ -48,6 +48,9 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     ScanCollectors collectors = DefaultScanCollectors(shell::ProgramFile());
     // The scan runs on a worker thread of its own, as it does behind the progress window.
     std::thread worker([&] { ScanThreadProc(progress, *machine, collectors); });
+    // The report will be saved: what saving needs that does not depend on it is made ready
+    // while the scan runs.
+    ReportFiles::PrepareEncryption();
     worker.join();
     if (!progress.Completed()) {
         if (options.showProgress)

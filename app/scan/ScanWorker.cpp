@@ -1,6 +1,7 @@
 #include "app/scan/ScanWorker.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "app/scan/ScanProgress.h"
 #include "base/TextEncoding.h"
@@ -147,6 +148,19 @@ std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps
 }
 
 int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollectors& collectors) {
+    // The installed software's registry is the slowest of the machine's facts to gather and is
+    // read late in the scan: gathered on another processor meanwhile, it is ready by then.
+    std::thread registryReady([&machine] {
+        try {
+            machine.GetRegistry();
+        } catch (...) {
+            // Gathered again, and its failure met, where the scan reads it.
+        }
+    });
+    struct JoinAtEnd {
+        std::thread& thread;
+        ~JoinAtEnd() { thread.join(); }
+    } joinRegistry{registryReady};
     CThreadData data;
     const std::vector<ScanStep>& steps = ScanSteps();
     progress.SetProgressRange(0, static_cast<int>(steps.size()) + 3);
