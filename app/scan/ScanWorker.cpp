@@ -1,7 +1,10 @@
 #include "app/scan/ScanWorker.h"
 
 #include <cstdio>
+#include <future>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include "app/scan/ScanProgress.h"
 #include "base/TextEncoding.h"
@@ -148,9 +151,19 @@ std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps
 }
 
 int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollectors& collectors) {
-    // The installed software's registry is the slowest of the machine's facts to gather and is
-    // read late in the scan: gathered on another processor meanwhile, it is ready by then.
-    std::thread registryReady([&machine] {
+    // Two slow facts are gathered on another processor while this thread reads the others: the
+    // report's time, shown with locale data that takes a while to load and needed first, and
+    // the installed software's registry, needed late in the scan.
+    std::promise<std::pair<std::u16string, std::u16string>> timestampShown;
+    std::future<std::pair<std::u16string, std::u16string>> timestamp = timestampShown.get_future();
+    std::thread helper([&machine, &timestampShown] {
+        std::pair<std::u16string, std::u16string> displayAndRaw;
+        try {
+            FormatReportTimestamp(displayAndRaw.first, displayAndRaw.second);
+        } catch (...) {
+            // The report is then written without its time.
+        }
+        timestampShown.set_value(std::move(displayAndRaw));
         try {
             machine.GetRegistry();
         } catch (...) {
@@ -160,7 +173,7 @@ int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollector
     struct JoinAtEnd {
         std::thread& thread;
         ~JoinAtEnd() { thread.join(); }
-    } joinRegistry{registryReady};
+    } joinHelper{helper};
     CThreadData data;
     const std::vector<ScanStep>& steps = ScanSteps();
     progress.SetProgressRange(0, static_cast<int>(steps.size()) + 3);
@@ -170,13 +183,13 @@ int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollector
         std::snprintf(text, sizeof text, "%d", static_cast<int>(*memory / kBytesPerMegabyte));
         data.strAvailMem = AsciiToUtf16(text);
     }
-    FormatReportTimestamp(data.strReportTime, data.strDateTime);
     // A name too long for the buffer cannot be read: the default stays.
     if (std::optional<std::u16string> name = machine.ComputerDnsName();
         name && name->size() < kComputerNameCapacity) {
         data.strWorkstation = *name;
     }
     data.strVersion = std::u16string(vocab::ReportFormatVersion);
+    std::tie(data.strReportTime, data.strDateTime) = timestamp.get();
 
     progress.SetReportXml(BuildReport(data, steps, progress, machine, collectors));
     bool cancelled = progress.StepProgress();
