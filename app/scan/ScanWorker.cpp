@@ -1,5 +1,7 @@
 #include "app/scan/ScanWorker.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <thread>
@@ -151,12 +153,15 @@ std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps
 }
 
 int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollectors& collectors) {
-    // Two slow facts are gathered on another processor while this thread reads the others: the
-    // report's time, shown with locale data that takes a while to load and needed first, and
-    // the installed software's registry, needed late in the scan.
+    const std::vector<ScanStep>& steps = ScanSteps();
+    // A second thread gathers what is slow to gather while this one reports: first the report's
+    // time, shown with locale data that takes a while to load and needed first; then the
+    // installed software's registry, needed late; then the machine's classes from the last one
+    // back, until it meets this thread going forward or the scan ends.
     std::promise<std::pair<std::u16string, std::u16string>> timestampShown;
     std::future<std::pair<std::u16string, std::u16string>> timestamp = timestampShown.get_future();
-    std::thread helper([&machine, &timestampShown] {
+    std::atomic<bool> scanEnded = false;
+    std::thread helper([&machine, &timestampShown, &steps, &scanEnded] {
         std::pair<std::u16string, std::u16string> displayAndRaw;
         try {
             FormatReportTimestamp(displayAndRaw.first, displayAndRaw.second);
@@ -169,13 +174,19 @@ int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollector
         } catch (...) {
             // Gathered again, and its failure met, where the scan reads it.
         }
+        for (auto step = steps.rbegin(); step != steps.rend() && !scanEnded; ++step) {
+            machine.PrefetchClass(step->className);
+        }
     });
     struct JoinAtEnd {
         std::thread& thread;
-        ~JoinAtEnd() { thread.join(); }
-    } joinHelper{helper};
+        std::atomic<bool>& stop;
+        ~JoinAtEnd() {
+            stop = true;
+            thread.join();
+        }
+    } joinHelper{helper, scanEnded};
     CThreadData data;
-    const std::vector<ScanStep>& steps = ScanSteps();
     progress.SetProgressRange(0, static_cast<int>(steps.size()) + 3);
 
     if (std::optional<std::uint64_t> memory = machine.TotalPhysicalMemory()) {
@@ -189,6 +200,13 @@ int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollector
         data.strWorkstation = *name;
     }
     data.strVersion = std::u16string(vocab::ReportFormatVersion);
+    // The first classes are loaded while the time is still being shown.
+    for (auto step = steps.begin();
+         step != steps.end() &&
+         timestamp.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+         ++step) {
+        machine.PrefetchClass(step->className);
+    }
     std::tie(data.strReportTime, data.strDateTime) = timestamp.get();
 
     progress.SetReportXml(BuildReport(data, steps, progress, machine, collectors));

@@ -8,15 +8,18 @@
 #include "platform/linux/wmi/ClassLoaders.h"
 #include "platform/machine/Machine.h"
 #include "platform/system/ComputerName.h"
+#include "platform/wmi/PrefetchingClassSource.h"
 
 namespace {
 
 // This machine, read-only. The package database is read only when the registry is first asked
-// for, at the scan's applications step.
+// for; the scan asks for it on a second thread while it reads the hardware, and loads classes
+// ahead there too.
 class LinuxMachine : public Machine {
 public:
     LinuxMachine()
-        : com(MakeMemoryComRuntime(MakeLinuxWmiClassSource(files))),
+        : classes(std::make_shared<PrefetchingClassSource>(MakeLinuxWmiClassSource(files))),
+          com(MakeMemoryComRuntime(classes)),
           devices(MakeLinuxDevices(files)),
           services(MakeSystemdServices(LiveSystemdSource(files))),
           system(MakeLinuxOperatingSystem(files, ProcessEnvironment())),
@@ -29,6 +32,8 @@ public:
         std::call_once(registryLoaded, [this] { registry = MakeLinuxRegistry(files); });
         return *registry;
     }
+
+    void PrefetchClass(std::u16string_view className) override { classes->Prefetch(className); }
 
     Devices& GetDevices() override { return *devices; }
     Services& GetServices() override { return *services; }
@@ -51,6 +56,7 @@ public:
 
 private:
     SystemFiles files{"/"};
+    std::shared_ptr<PrefetchingClassSource> classes;
     std::unique_ptr<ComRuntime> com;
     std::unique_ptr<Devices> devices;
     std::unique_ptr<Services> services;

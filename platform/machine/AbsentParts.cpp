@@ -88,3 +88,5 @@ VersionResources& Machine::GetVersionResources() {
     static NoVersionResources none;
     return none;
 }
+
+void Machine::PrefetchClass(std::u16string_view) {}

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/devices/Devices.h"
 #include "platform/drivers/Drivers.h"
@@ -34,6 +35,10 @@ public:
     virtual Volumes& GetVolumes();
     virtual Drivers& GetDrivers();
     virtual VersionResources& GetVersionResources();
+
+    // Loads a management class ahead, on the calling thread, for the scan that will ask for it
+    // on another; a machine whose classes cost nothing to give does nothing.
+    virtual void PrefetchClass(std::u16string_view className);
 
     // The fully qualified DNS name; none when it cannot be read.
     virtual std::optional<std::u16string> ComputerDnsName() = 0;
