@@ -46,11 +46,11 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
 
     TerminalScanProgress progress(err, options.showProgress, cancel);
     ScanCollectors collectors = DefaultScanCollectors(shell::ProgramFile());
-    // The scan runs on a worker thread of its own, as it does behind the progress window.
-    std::thread worker([&] { ScanThreadProc(progress, *machine, collectors); });
     // The report will be saved: what saving needs that does not depend on it is made ready
     // while the scan runs.
-    ReportFiles::PrepareEncryption();
+    collectors.sideWork = [] { ReportFiles::PrepareEncryption(); };
+    // The scan runs on a worker thread of its own, as it does behind the progress window.
+    std::thread worker([&] { ScanThreadProc(progress, *machine, collectors); });
     worker.join();
     if (!progress.Completed()) {
         if (options.showProgress)

@@ -157,11 +157,12 @@ int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollector
     // A second thread gathers what is slow to gather while this one reports: first the report's
     // time, shown with locale data that takes a while to load and needed first; then the
     // installed software's registry, needed late; then the machine's classes from the last one
-    // back, until it meets this thread going forward or the scan ends.
+    // back, until it meets this thread going forward or the scan ends; then the caller's side
+    // work.
     std::promise<std::pair<std::u16string, std::u16string>> timestampShown;
     std::future<std::pair<std::u16string, std::u16string>> timestamp = timestampShown.get_future();
     std::atomic<bool> scanEnded = false;
-    std::thread helper([&machine, &timestampShown, &steps, &scanEnded] {
+    std::thread helper([&machine, &timestampShown, &steps, &scanEnded, &collectors] {
         std::pair<std::u16string, std::u16string> displayAndRaw;
         try {
             FormatReportTimestamp(displayAndRaw.first, displayAndRaw.second);
@@ -176,6 +177,13 @@ int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollector
         }
         for (auto step = steps.rbegin(); step != steps.rend() && !scanEnded; ++step) {
             machine.PrefetchClass(step->className);
+        }
+        if (collectors.sideWork) {
+            try {
+                collectors.sideWork();
+            } catch (...) {
+                // Side work is only ahead of time: what it did not do is done when needed.
+            }
         }
     });
     struct JoinAtEnd {

@@ -26,6 +26,9 @@ const std::vector<ScanStep>& ScanSteps();
 struct ScanCollectors {
     std::function<void(Machine&, Xml_Maker_StraightThrough&)> installedApplications;
     std::function<void(Machine&, Xml_Maker_StraightThrough&)> makerSoftware;
+    // The caller's own work, done on the scan's second thread once that has gathered what it
+    // gathers ahead (the terminal readies the save that follows the scan).
+    std::function<void()> sideWork;
 };
 
 // The collectors of a full scan. `programFile` is the running program's full path in UTF-8 (as
