@@ -17,6 +17,7 @@
 #include "files/ReportFiles.h"
 #include "files/ReportPassword.h"
 #include "localisation/MessageUi.h"
+#include "platform/locale/Locale.h"
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
@@ -66,6 +67,11 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     setenv("XDG_DATA_HOME", (scratchFolder + "/data").c_str(), 1);
     inputPath = scratchFolder + "/input.qvr";
     InstallMessageUi(&silentUi);
+    // Opening a report shows its time with the locale module, which is otherwise let go after
+    // each use; libFuzzer reads the coverage of every module it has seen loaded, and one
+    // unmapped under it crashes it. The hold is never released.
+    static const locale_facts::LocaleDataHold* const localeData = new locale_facts::LocaleDataHold;
+    (void)localeData;
 
     std::optional<std::string> password = ReportPasswordBytes();
     if (!password) {
