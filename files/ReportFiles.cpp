@@ -1,5 +1,7 @@
 #include "files/ReportFiles.h"
 
+#include <algorithm>
+
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -341,6 +343,12 @@ void ReportFiles::SetHeaderValue(std::u16string_view name, std::u16string_view v
     std::u16string startTag = u"<" + std::u16string(name) + u" ";
     std::size_t tagStart = text.find(startTag);
     if (tagStart == std::u16string::npos) {
+        return;
+    }
+    // The writer pairs every quote before the element; in a damaged text that leaves one open,
+    // the quotes read here would not be the ones a reader of the text sees, so it is left as is.
+    if (std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(tagStart), u'"') % 2 !=
+        0) {
         return;
     }
     std::size_t tagEnd = text.find(u'>', tagStart);

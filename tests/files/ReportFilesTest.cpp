@@ -385,6 +385,9 @@ TEST(SetHeaderValue, SetsTheValueOfTheElementsOwnStartTag) {
          u"<Email Value=\"new\"/><Email Value=\"b\"/>"},
         {"no such element", u"Email", u"x", u"<Phone Value=\"Email\"/>",
          u"<Phone Value=\"Email\"/>"},
+        {"a quote left open before the element", u"Report_Time", u"new",
+         u"<ForSupport Value=\"No/><Report_Time Value=\"old\"/>",
+         u"<ForSupport Value=\"No/><Report_Time Value=\"old\"/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
