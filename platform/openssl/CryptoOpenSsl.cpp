@@ -16,10 +16,12 @@
 
 #include "base/TextEncoding.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/openssl/CryptoModule.h"
 #include "platform/posix/FileDescriptor.h"
-#include "platform/shell/KnownFolders.h"
 
-namespace crypto {
+namespace crypto_module {
+
+using namespace crypto;
 
 namespace {
 
@@ -153,11 +155,6 @@ bool KeepOrReplaceKeyFile(const std::string& temporary, const std::string& path)
 
 }  // namespace
 
-std::string KeyContainerFolder() {
-    std::optional<std::string> dataHome = shell::UserDataFolder();
-    return dataHome ? *dataHome + "/quorvane/keys" : std::string();
-}
-
 namespace {
 
 // RC4 lives in OpenSSL's legacy provider; a library context of our own keeps it from being
@@ -181,37 +178,34 @@ const Library& ProcessLibrary() {
     return library;
 }
 
-}  // namespace
-
 // Null when it cannot be made.
 OSSL_LIB_CTX* ProcessLibraryContext() {
     const Library& library = ProcessLibrary();
     return library.defaultProvider && library.legacyProvider ? library.context.get() : nullptr;
 }
 
-struct Context::State {
+}  // namespace
+
+struct ContextState {
     OSSL_LIB_CTX* library = nullptr;       // the process's, not owned
     std::string folder;                    // empty for a context without container
     std::array<KeyPointer, 3> memoryKeys;  // by key kind, for a context without container
 };
 
-Context::Context(std::unique_ptr<State> contextState) : state(std::move(contextState)) {}
-Context::~Context() = default;
-
-std::unique_ptr<Context> Context::Acquire(std::u16string_view container, std::uint32_t flags,
-                                          std::uint32_t& error) {
+ContextState* Acquire(const std::string& keyFolder, std::u16string_view container,
+                      std::uint32_t flags, std::uint32_t& error) {
     error = kFailure;
-    auto contextState = std::make_unique<State>();
+    auto contextState = std::make_unique<ContextState>();
     contextState->library = ProcessLibraryContext();
     if (!contextState->library) {
         return nullptr;
     }
     if ((flags & kVerifyContext) == kVerifyContext) {
         error = kOk;
-        return std::unique_ptr<Context>(new Context(std::move(contextState)));
+        return contextState.release();
     }
     std::string name = Utf16ToUtf8(container);
-    std::string base = KeyContainerFolder();
+    const std::string& base = keyFolder;
     if (!IsPlainName(name) || base.empty()) {
         error = kBadKeySet;
         return nullptr;
@@ -235,35 +229,39 @@ std::unique_ptr<Context> Context::Acquire(std::u16string_view container, std::ui
     }
     contextState->folder = folder;
     error = kOk;
-    return std::unique_ptr<Context>(new Context(std::move(contextState)));
+    return contextState.release();
 }
 
-std::uint32_t Context::GetUserKey(std::uint32_t keySpec) const {
+void ReleaseContext(ContextState* context) {
+    delete context;
+}
+
+std::uint32_t GetUserKey(const ContextState& state, std::uint32_t keySpec) {
     if (keySpec != kKeyExchange && keySpec != kSignature) {
         return kFailure;
     }
-    if (state->folder.empty()) {
-        return state->memoryKeys[keySpec] ? kOk : kNoKey;
+    if (state.folder.empty()) {
+        return state.memoryKeys[keySpec] ? kOk : kNoKey;
     }
-    return ReadKeyFile(state->folder + "/" + KeyFileName(keySpec));
+    return ReadKeyFile(state.folder + "/" + KeyFileName(keySpec));
 }
 
-bool Context::GenerateKeyPair(std::uint32_t keySpec) {
+bool GenerateKeyPair(ContextState& state, std::uint32_t keySpec) {
     if (keySpec != kKeyExchange && keySpec != kSignature) {
         return false;
     }
     KeyPointer key(
-        EVP_PKEY_Q_keygen(state->library, nullptr, "RSA", static_cast<std::size_t>(kKeyPairBits)));
+        EVP_PKEY_Q_keygen(state.library, nullptr, "RSA", static_cast<std::size_t>(kKeyPairBits)));
     if (!key) {
         return false;
     }
-    if (state->folder.empty()) {
-        state->memoryKeys[keySpec] = std::move(key);
+    if (state.folder.empty()) {
+        state.memoryKeys[keySpec] = std::move(key);
         return true;
     }
     // The private key is readable by its owner only. It is written beside its place and linked
     // there, so a partial key is never where the container's keys are read.
-    std::string path = state->folder + "/" + KeyFileName(keySpec);
+    std::string path = state.folder + "/" + KeyFileName(keySpec);
     std::string temporary = path + ".XXXXXX";
     FileDescriptor descriptor(mkostemp(temporary.data(), O_CLOEXEC));
     if (!descriptor) {
@@ -283,19 +281,16 @@ bool Context::GenerateKeyPair(std::uint32_t keySpec) {
     return written;
 }
 
-struct Hash::State {
+struct HashState {
     std::unique_ptr<EVP_MD, DigestDeleter> digest;
     std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context;
 };
 
-Hash::Hash(std::unique_ptr<State> hashState) : state(std::move(hashState)) {}
-Hash::~Hash() = default;
-
-std::unique_ptr<Hash> Hash::CreateMd5(const Context& context) {
-    auto hashState = std::make_unique<State>();
+HashState* CreateMd5(const ContextState& context) {
+    auto hashState = std::make_unique<HashState>();
     // Every context works in the process's library, where MD5 was fetched once.
     EVP_MD* md5 = ProcessLibrary().md5.get();
-    if (context.state->library && md5 && EVP_MD_up_ref(md5) == 1) {
+    if (context.library && md5 && EVP_MD_up_ref(md5) == 1) {
         hashState->digest.reset(md5);
     }
     hashState->context.reset(EVP_MD_CTX_new());
@@ -303,27 +298,28 @@ std::unique_ptr<Hash> Hash::CreateMd5(const Context& context) {
         EVP_DigestInit_ex2(hashState->context.get(), hashState->digest.get(), nullptr) != 1) {
         return nullptr;
     }
-    return std::unique_ptr<Hash>(new Hash(std::move(hashState)));
+    return hashState.release();
 }
 
-bool Hash::HashData(const unsigned char* data, std::uint32_t length) {
-    return EVP_DigestUpdate(state->context.get(), data, length) == 1;
+void ReleaseHash(HashState* hash) {
+    delete hash;
 }
 
-struct Rc4Key::State {
+bool HashData(HashState& hash, const unsigned char* data, std::uint32_t length) {
+    return EVP_DigestUpdate(hash.context.get(), data, length) == 1;
+}
+
+struct Rc4State {
     std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher;
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context;
 };
 
-Rc4Key::Rc4Key(std::unique_ptr<State> keyState) : state(std::move(keyState)) {}
-Rc4Key::~Rc4Key() = default;
-
-std::unique_ptr<Rc4Key> Rc4Key::Derive(const Context& context, const Hash& hash) {
+Rc4State* DeriveRc4(const ContextState& context, const HashState& hash) {
     // Finish a copy, so that the hash object stays as it was.
     std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> finished(EVP_MD_CTX_new());
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned digestLength = 0;
-    if (!finished || EVP_MD_CTX_copy_ex(finished.get(), hash.state->context.get()) != 1 ||
+    if (!finished || EVP_MD_CTX_copy_ex(finished.get(), hash.context.get()) != 1 ||
         EVP_DigestFinal_ex(finished.get(), digest.data(), &digestLength) != 1 ||
         digestLength < kRc4EffectiveBytes) {
         return nullptr;
@@ -331,9 +327,9 @@ std::unique_ptr<Rc4Key> Rc4Key::Derive(const Context& context, const Hash& hash)
     std::array<unsigned char, kRc4KeyBytes> key{};
     std::memcpy(key.data(), digest.data(), kRc4EffectiveBytes);
 
-    auto keyState = std::make_unique<State>();
+    auto keyState = std::make_unique<Rc4State>();
     EVP_CIPHER* rc4 = ProcessLibrary().rc4.get();
-    if (context.state->library && rc4 && EVP_CIPHER_up_ref(rc4) == 1) {
+    if (context.library && rc4 && EVP_CIPHER_up_ref(rc4) == 1) {
         keyState->cipher.reset(rc4);
     }
     keyState->context.reset(EVP_CIPHER_CTX_new());
@@ -348,17 +344,21 @@ std::unique_ptr<Rc4Key> Rc4Key::Derive(const Context& context, const Hash& hash)
     if (!ready) {
         return nullptr;
     }
-    return std::unique_ptr<Rc4Key>(new Rc4Key(std::move(keyState)));
+    return keyState.release();
 }
 
-bool Rc4Key::Transform(unsigned char* data, std::uint32_t& length) {
+void ReleaseRc4(Rc4State* key) {
+    delete key;
+}
+
+bool Transform(Rc4State& key, unsigned char* data, std::uint32_t& length) {
     // The cipher takes int counts; a longer buffer goes through in pieces of the same stream.
     constexpr std::uint32_t kPiece = 1u << 30;
     std::uint32_t done = 0;
     while (done < length) {
         std::uint32_t piece = std::min(kPiece, length - done);
         int transformed = 0;
-        if (EVP_CipherUpdate(state->context.get(), data + done, &transformed, data + done,
+        if (EVP_CipherUpdate(key.context.get(), data + done, &transformed, data + done,
                              static_cast<int>(piece)) != 1 ||
             transformed != static_cast<int>(piece)) {
             length = done;
@@ -367,11 +367,11 @@ bool Rc4Key::Transform(unsigned char* data, std::uint32_t& length) {
         done += piece;
     }
     int finalBytes = 0;
-    if (EVP_CipherFinal_ex(state->context.get(), data + done, &finalBytes) != 1) {
+    if (EVP_CipherFinal_ex(key.context.get(), data + done, &finalBytes) != 1) {
         return false;
     }
     length = done + static_cast<std::uint32_t>(finalBytes);
     return true;
 }
 
-}  // namespace crypto
+}  // namespace crypto_module

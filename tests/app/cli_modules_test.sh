@@ -16,7 +16,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-# What a scan loads, as the dynamic loader reports it.
+# What a scan loads, as the dynamic loader reports it: nothing of mail, HTTP or the report view.
 LD_DEBUG=files "$cli" scan --quiet --machine tests/fixtures/snapshots/full.json \
   --output "$scratch/scan.qvr" >/dev/null 2>"$scratch/loaded" || fail "scan failed"
 for library in libcurl libxslt libxml2 quorvane-curl quorvane-xslt; do
@@ -42,8 +42,17 @@ expect_missing() {  # expect_missing STATUS MODULE DESCRIPTION -- COMMAND...
   [ "$said" -eq 1 ] || fail "$description: said $said times that the module is missing"
 }
 
-"$alone" scan --quiet --machine tests/fixtures/snapshots/full.json \
-  --output "$scratch/alone.qvr" >/dev/null || fail "a scan needs a module"
+# A scan saves through the cryptography's module and shows its time through the locale module.
+expect_missing 2 quorvane-crypto.so "a scan without the cryptography" -- \
+  "$alone" scan --quiet --machine tests/fixtures/snapshots/full.json --output "$scratch/alone.qvr"
+[ ! -e "$scratch/alone.qvr" ] || fail "a scan without the cryptography saved a report"
+cp "$(dirname "$cli")/quorvane-crypto.so" "$scratch/alone/"
+expect_missing 0 quorvane-icu.so "a scan without the locale data" -- \
+  "$alone" scan --quiet --machine tests/fixtures/snapshots/full.json --output "$scratch/alone.qvr"
+"$alone" xml "$scratch/alone.qvr" --output "$scratch/alone.xml" 2>/dev/null ||
+  fail "the report of a scan without the locale data does not open"
+grep -q '<Report_Time />' "$scratch/alone.xml" ||
+  fail "a scan without the locale data shows a time"
 expect_missing 1 quorvane-xslt.so "html without its module" -- \
   "$alone" html "$scratch/report.xml" --output "$scratch/view"
 expect_missing 1 quorvane-curl.so "check-updates without its module" -- \
