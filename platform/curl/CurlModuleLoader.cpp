@@ -8,11 +8,8 @@ namespace {
 // The module, opened on first use and kept for the rest of the run; null when it is missing.
 const CurlModuleEntries* CurlModule() {
     static ProgramModule module(kCurlModuleFile);
-    static const CurlModuleEntries* const entries = [] {
-        auto entry =
-            reinterpret_cast<const CurlModuleEntries* (*)()>(module.Entry(kCurlModuleEntry));
-        return entry ? entry() : nullptr;
-    }();
+    static const CurlModuleEntries* const entries =
+        module.EntryTable<CurlModuleEntries>(kCurlModuleEntry);
     return entries;
 }
 

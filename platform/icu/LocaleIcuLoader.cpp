@@ -55,9 +55,7 @@ private:
         module = std::make_unique<ProgramModule>(
             kLocaleIcuModuleFile,
             keptOpen ? ProgramModule::OnClose::StayMapped : ProgramModule::OnClose::Unmap);
-        auto entry = reinterpret_cast<const LocaleIcuModuleEntries* (*)()>(
-            module->Entry(kLocaleIcuModuleEntry));
-        entries = entry ? entry() : nullptr;
+        entries = module->EntryTable<LocaleIcuModuleEntries>(kLocaleIcuModuleEntry);
         if (!entries) {
             module.reset();
             failed = true;

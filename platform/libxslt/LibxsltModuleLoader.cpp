@@ -6,11 +6,8 @@ bool XsltTransform::GetHtmlFromXsl(const std::u16string* xmlText, const std::u16
                                    std::unique_ptr<std::u16string>& result) const {
     // The module is opened on first use and kept for the rest of the run.
     static ProgramModule module(kLibxsltModuleFile);
-    static const LibxsltModuleEntries* const entries = [] {
-        auto entry =
-            reinterpret_cast<const LibxsltModuleEntries* (*)()>(module.Entry(kLibxsltModuleEntry));
-        return entry ? entry() : nullptr;
-    }();
+    static const LibxsltModuleEntries* const entries =
+        module.EntryTable<LibxsltModuleEntries>(kLibxsltModuleEntry);
     if (!entries) {
         DebugPrint("Failed to load the transformation module.\n");
         return false;

@@ -13,11 +13,8 @@ namespace {
 // opened (said once, on standard error).
 const crypto_module::Entries* Module() {
     static ProgramModule module(kCryptoModuleFile);
-    static const crypto_module::Entries* const entries = [] {
-        auto entry =
-            reinterpret_cast<const crypto_module::Entries* (*)()>(module.Entry(kCryptoModuleEntry));
-        return entry ? entry() : nullptr;
-    }();
+    static const crypto_module::Entries* const entries =
+        module.EntryTable<crypto_module::Entries>(kCryptoModuleEntry);
     return entries;
 }
 

@@ -153,10 +153,6 @@ bool KeepOrReplaceKeyFile(const std::string& temporary, const std::string& path)
     return ReadKeyFile(path) == kOk || rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-}  // namespace
-
-namespace {
-
 // RC4 lives in OpenSSL's legacy provider; a library context of our own keeps it from being
 // enabled for the rest of the process. One serves every context of the process, with the two
 // algorithms fetched once: loading the providers and looking the algorithms up by name is most

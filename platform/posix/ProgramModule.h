@@ -28,6 +28,13 @@ public:
     // The address of the function `symbol` that the module exports; null when the module did
     // not open or exports no such function, after one line on standard error that says why.
     void* Entry(const char* symbol);
+    // What the module's entry function `symbol` (`const Entries* ()`) gives: its table of
+    // entries; null as Entry is.
+    template <typename Entries>
+    const Entries* EntryTable(const char* symbol) {
+        auto entry = reinterpret_cast<const Entries* (*)()>(Entry(symbol));
+        return entry ? entry() : nullptr;
+    }
 
     // Whether the process has a library of this name loaded (a file name as the libraries that
     // need it name it, such as "libicuuc.so.72").

@@ -2,26 +2,13 @@
 
 #include <utility>
 
-namespace {
-
-// Class names are compared without regard to ASCII case, as the management service does.
-std::u16string KeyOf(std::u16string_view className) {
-    std::u16string key(className);
-    for (char16_t& c : key) {
-        if (c >= u'A' && c <= u'Z') {
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        }
-    }
-    return key;
-}
-
-}  // namespace
+#include "base/TextCompare.h"
 
 PrefetchingClassSource::PrefetchingClassSource(std::shared_ptr<WmiClassSource> classSource)
     : source(std::move(classSource)) {}
 
 void PrefetchingClassSource::Prefetch(std::u16string_view className) {
-    std::u16string key = KeyOf(className);
+    std::u16string key = FoldAsciiCase(className);
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (asked.contains(key) || ahead.contains(key)) {
@@ -47,7 +34,7 @@ void PrefetchingClassSource::Prefetch(std::u16string_view className) {
 }
 
 std::optional<WmiClass> PrefetchingClassSource::LoadClass(std::u16string_view className) {
-    std::u16string key = KeyOf(className);
+    std::u16string key = FoldAsciiCase(className);
     {
         std::unique_lock<std::mutex> lock(mutex);
         asked.insert(key);

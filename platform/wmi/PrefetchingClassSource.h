@@ -36,6 +36,6 @@ private:
     std::shared_ptr<WmiClassSource> source;
     std::mutex mutex;
     std::condition_variable done;
-    std::map<std::u16string, Ahead> ahead;  // by name in lower case
-    std::set<std::u16string> asked;         // names queried already, in lower case
+    std::map<std::u16string, Ahead> ahead;  // by name, its case folded (FoldAsciiCase)
+    std::set<std::u16string> asked;         // names queried already, folded likewise
 };
