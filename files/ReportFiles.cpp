@@ -68,6 +68,24 @@ std::string LocalTimeForFileName() {
     return text;
 }
 
+bool IsSupportedVersion(std::u16string_view version) {
+    return TrimBlanks(version) == kSupportedVersion;
+}
+
+// The report's date as the status line shows it; empty when the report or its date cannot be
+// read.
+std::u16string DisplayTimeOf(Node* document) {
+    if (!document) {
+        return {};
+    }
+    std::optional<std::int64_t> fileTime =
+        ParseRawTimestamp(Node::GetValueByPath(document, vocab::PathReportDateTime));
+    if (!fileTime) {
+        return {};
+    }
+    return FormatDisplayTime(*fileTime);
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ParseRawTimestamp(std::u16string_view raw) {
@@ -298,13 +316,20 @@ bool ReportFiles::ReadReportFile(const std::string& path) {
         return Fail(path + (foreignSignature ? " is in a format this program does not read"
                                              : " is damaged"));
     }
-    if (!HasSupportedVersion(text)) {
-        LocalisedMessageBox(m_hOwner, string_id::kOpenIncorrectFormat, kMessageIconError);
-        return Fail(path + " is not a report of format version 2");
+    // One reading of the text gives both its version and its date: a report can be large.
+    std::u16string displayTime;
+    {
+        NXmlParser parser;
+        parser.Parse(text);
+        Node* document = parser.GetDocumentElement();
+        if (!IsSupportedVersion(Node::GetValueByPath(document, vocab::PathReportVersion))) {
+            LocalisedMessageBox(m_hOwner, string_id::kOpenIncorrectFormat, kMessageIconError);
+            return Fail(path + " is not a report of format version 2");
+        }
+        displayTime = DisplayTimeOf(document);
     }
 
     m_strReportXml = std::move(text);
-    std::u16string displayTime = GetReportDisplayTime();
     if (!displayTime.empty()) {
         SetHeaderValue(vocab::Report_Time, displayTime, m_strReportXml);
     }
@@ -319,22 +344,13 @@ std::u16string ReportFiles::GetReportVersion(const std::u16string& text) {
 }
 
 bool ReportFiles::HasSupportedVersion(const std::u16string& text) {
-    return TrimBlanks(GetReportVersion(text)) == kSupportedVersion;
+    return IsSupportedVersion(GetReportVersion(text));
 }
 
 std::u16string ReportFiles::GetReportDisplayTime() const {
     NXmlParser parser;
     parser.Parse(m_strReportXml);
-    Node* document = parser.GetDocumentElement();
-    if (!document) {
-        return {};
-    }
-    std::optional<std::int64_t> fileTime =
-        ParseRawTimestamp(Node::GetValueByPath(document, vocab::PathReportDateTime));
-    if (!fileTime) {
-        return {};
-    }
-    return FormatDisplayTime(*fileTime);
+    return DisplayTimeOf(parser.GetDocumentElement());
 }
 
 void ReportFiles::SetHeaderValue(std::u16string_view name, std::u16string_view value,
