@@ -38,13 +38,17 @@ std::unique_ptr<std::u16string> LoadStylesheet(std::uint16_t id, std::uint16_t l
 
 }  // namespace
 
+void RemoveByteOrderMark(std::u16string& reportXml) {
+    if (!reportXml.empty() && reportXml.front() == kByteOrderMark) {
+        reportXml.erase(0, 1);
+    }
+}
+
 std::unique_ptr<std::u16string> TranslateXMLToHTML(std::u16string& reportXml,
                                                    std::string_view stylesheetName,
                                                    std::uint16_t language) {
     TraceLine("Start: void CQuorvane2_0Dlg::TranslateXMLToHTML");
-    if (!reportXml.empty() && reportXml.front() == kByteOrderMark) {
-        reportXml.erase(0, 1);
-    }
+    RemoveByteOrderMark(reportXml);
     std::uint16_t id = stylesheetName == kTreeStylesheet   ? kTreeStylesheetId
                        : stylesheetName == kBodyStylesheet ? kBodyStylesheetId
                                                            : 0;

@@ -1,12 +1,51 @@
 #include "viewer/ReportViewHtml.h"
 
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "localisation/Localisation.h"
 #include "viewer/ReportTranslation.h"
 #include "viewer/ViewerPages.h"
 
-ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_t language) {
+ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_t language,
+                                         const TreeReady& treeReady) {
+    // Removed here, once, so that the two transformations below only read the text.
+    RemoveByteOrderMark(reportXml);
+    if (language == 0) {
+        language = GetUiLanguage();
+    }
     ReportViewHtml html;
-    html.m_body = TranslateXMLToHTML(reportXml, kBodyStylesheet, language);
-    html.m_tree = TranslateXMLToHTML(reportXml, kTreeStylesheet, language);
+    auto translate = [&](std::string_view stylesheet, std::unique_ptr<std::u16string>& result) {
+        try {
+            result = TranslateXMLToHTML(reportXml, stylesheet, language);
+        } catch (const std::bad_alloc&) {
+            result.reset();
+        }
+    };
+    // The tree is made on a thread of its own while this one makes the body: a large report
+    // takes seconds with each stylesheet. Without a thread, one after the other. Memory that
+    // runs out fails a stylesheet as a failed transformation would.
+    auto translateTree = [&] {
+        translate(kTreeStylesheet, html.m_tree);
+        // A hand-over that fails leaves the tree to be taken with the body.
+        try {
+            if (treeReady) {
+                treeReady(html.m_tree.get());
+            }
+        } catch (const std::bad_alloc&) {
+        }
+    };
+    std::thread treeThread;
+    try {
+        treeThread = std::thread(translateTree);
+    } catch (const std::system_error&) {
+        translateTree();
+    }
+    translate(kBodyStylesheet, html.m_body);
+    if (treeThread.joinable()) {
+        treeThread.join();
+    }
     html.m_errorTable = ErrorTableHtml(language);
     return html;
 }

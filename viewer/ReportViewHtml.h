@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,9 +11,15 @@
 // has loaded. The desktop window and the exported folder are both built from this.
 class ReportViewHtml {
 public:
-    // Applies both stylesheets of `language` (0: the UI language) to the report. A byte-order
-    // mark at the start of `reportXml` is removed from the text itself.
-    static ReportViewHtml Translate(std::u16string& reportXml, std::uint16_t language = 0);
+    // What `Translate` hands over as soon as the tree is made, on the thread that made it and
+    // before `Translate` returns: the tree HTML, null when its stylesheet failed.
+    using TreeReady = std::function<void(const std::u16string* tree)>;
+
+    // Applies both stylesheets of `language` (0: the UI language) to the report, each on a
+    // thread of its own. A byte-order mark at the start of `reportXml` is removed from the text
+    // itself.
+    static ReportViewHtml Translate(std::u16string& reportXml, std::uint16_t language = 0,
+                                    const TreeReady& treeReady = {});
 
     // Both stylesheets gave their HTML.
     bool Shown() const { return m_body && m_tree; }
