@@ -245,11 +245,19 @@ void CQuorvane2_0Dlg::ShowReport() {
                            [this](int) { m_dialog->Cancel(); });
         }
     }
+    // The date is read from the report while the stylesheets run: a large report takes a while
+    // to read.
+    std::u16string displayTime;
+    auto readDisplayTime = [this, &displayTime] {
+        ReportFiles files(m_strReportXml);
+        displayTime = files.GetReportDisplayTime();
+    };
     if (m_reportView) {
-        m_reportView->ShowReport(m_strReportXml);
+        m_reportView->ShowReport(m_strReportXml, readDisplayTime);
+    } else {
+        readDisplayTime();
     }
-    ReportFiles files(m_strReportXml);
-    SetStatusText(desktop::StatusLineText(ProgramResources(), files.GetReportDisplayTime()));
+    SetStatusText(desktop::StatusLineText(ProgramResources(), displayTime));
     if (GtkWidget* status = StatusLine()) {
         gtk_widget_queue_draw(status);
     }

@@ -3,10 +3,15 @@
 #include <ctime>
 #include <span>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include "app/gtk/WindowWork.h"
 #include "base/TextEncoding.h"
 #include "files/MakerAddresses.h"
 #include "platform/trace/Trace.h"
+#include "viewer/ReportTranslation.h"
 #include "viewer/ViewerPages.h"
 
 namespace {
@@ -139,17 +144,105 @@ void ReportView::EnableConsoleOutput() {
     }
 }
 
-void ReportView::ShowReport(std::u16string& reportXml) {
+void ReportView::ShowReport(std::u16string& reportXml, const std::function<void()>& alongside) {
+    // From here on the text is only read, by every thread below.
+    RemoveByteOrderMark(reportXml);
+    // The pages load while the stylesheets run: the web process starts, the frames load and ask
+    // for their HTML, and are answered as soon as it is made.
+    m_translating = true;
+    m_earlyTree = nullptr;
+    m_filledPages.clear();
+    m_filledReported = false;
+    webkit_web_view_load_uri(m_report, PageAddress(kIndexPage).c_str());
+    webkit_web_view_load_uri(m_banner, PageAddress(kBannerPage).c_str());
+
     auto start = std::chrono::steady_clock::now();
     std::clock_t startCpu = std::clock();
-    m_html = ReportViewHtml::Translate(reportXml);
+    ReportViewHtml html;
+    // The tree is handed to this thread at a higher priority than the end of the work below, so
+    // it arrives while this call still holds `html` and the view.
+    TreeHandOver handOver{this};
+    auto treeReady = [&handOver](const std::u16string* tree) {
+        handOver.tree = tree;
+        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, TakeEarlyTree, &handOver, nullptr);
+    };
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(m_report));
+    RunAwayFromWindow(GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr, [&] {
+        std::thread side;
+        if (alongside) {
+            try {
+                side = std::thread(alongside);
+            } catch (const std::system_error&) {
+                alongside();
+            }
+        }
+        html = ReportViewHtml::Translate(reportXml, 0, treeReady);
+        if (side.joinable()) {
+            side.join();
+        }
+    });
     m_translationTime = std::chrono::steady_clock::now() - start;
     m_translationCpuTime =
         std::chrono::milliseconds((std::clock() - startCpu) * 1000 / CLOCKS_PER_SEC);
-    m_filledPages.clear();
-    m_filledReported = false;
-    webkit_web_view_load_uri(m_report, PageAddress(m_html.Page()).c_str());
-    webkit_web_view_load_uri(m_banner, PageAddress(kBannerPage).c_str());
+    m_html = std::move(html);
+    m_translating = false;
+    m_earlyTree = nullptr;
+    if (!m_html.Shown()) {
+        webkit_web_view_load_uri(m_report, PageAddress(kErrorPage).c_str());
+    }
+    // Frames of the page loaded above that asked meanwhile; those of a page the error page
+    // replaces get nothing when their stylesheet failed.
+    std::vector<WaitingFrame> waiting = std::move(m_waitingFrames);
+    m_waitingFrames.clear();
+    for (WaitingFrame& frame : waiting) {
+        Answer(frame.page, frame.reply, frame.context);
+        webkit_script_message_reply_unref(frame.reply);
+        g_object_unref(frame.context);
+    }
+}
+
+gboolean ReportView::TakeEarlyTree(gpointer data) {
+    auto* handOver = static_cast<TreeHandOver*>(data);
+    ReportView* view = handOver->view;
+    if (!view->m_translating || !handOver->tree) {
+        return G_SOURCE_REMOVE;
+    }
+    view->m_earlyTree = handOver->tree;
+    std::vector<WaitingFrame>& waiting = view->m_waitingFrames;
+    for (auto frame = waiting.begin(); frame != waiting.end();) {
+        if (frame->page != kTreePage) {
+            ++frame;
+            continue;
+        }
+        view->Answer(frame->page, frame->reply, frame->context);
+        webkit_script_message_reply_unref(frame->reply);
+        g_object_unref(frame->context);
+        frame = waiting.erase(frame);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+const std::u16string* ReportView::HtmlFor(std::string_view page) const {
+    if (m_translating) {
+        return page == kTreePage ? m_earlyTree : nullptr;
+    }
+    return m_html.FragmentFor(page);
+}
+
+void ReportView::Answer(std::string_view page, WebKitScriptMessageReply* reply,
+                        JSCContext* context) {
+    const std::u16string* html = page.empty() ? nullptr : HtmlFor(page);
+    JSCValue* answer = nullptr;
+    if (html) {
+        answer = jsc_value_new_string(context, Utf16ToUtf8(*html).c_str());
+    } else {
+        if (page == kContentsPage || page == kTreePage) {
+            TraceLine("bstrHtml is NULL");
+        }
+        answer = jsc_value_new_null(context);
+    }
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
 }
 
 // A name that is not among the resources fails as a missing page would; the disk is never read.
@@ -177,24 +270,23 @@ void ReportView::ServeResource(WebKitURISchemeRequest* request, gpointer) {
 
 // A frame has finished loading: it receives the body, the tree or the error table its page is
 // given, and nothing when it is another page or its stylesheet failed.
+// A frame has finished loading: it receives the body, the tree or the error table its page is
+// given, and nothing when it is another page or its stylesheet failed. A frame of the report that
+// asks while its HTML is still being made is answered once it is.
 gboolean ReportView::AnswerFrame(WebKitUserContentManager*, JSCValue* message,
                                  WebKitScriptMessageReply* reply, gpointer self) {
     auto* view = static_cast<ReportView*>(self);
     std::string address = MessageText(message);
     std::string_view page = OurPage(address);
-    const std::u16string* html = page.empty() ? nullptr : view->m_html.FragmentFor(page);
     JSCContext* context = jsc_value_get_context(message);
-    JSCValue* answer = nullptr;
-    if (html) {
-        answer = jsc_value_new_string(context, Utf16ToUtf8(*html).c_str());
-    } else {
-        if (page == kContentsPage || page == kTreePage) {
-            TraceLine("bstrHtml is NULL");
-        }
-        answer = jsc_value_new_null(context);
+    if (view->m_translating && (page == kContentsPage || page == kTreePage) &&
+        !view->HtmlFor(page)) {
+        view->m_waitingFrames.push_back(WaitingFrame{std::string(page),
+                                                     webkit_script_message_reply_ref(reply),
+                                                     JSC_CONTEXT(g_object_ref(context))});
+        return TRUE;
     }
-    webkit_script_message_reply_return_value(reply, answer);
-    g_object_unref(answer);
+    view->Answer(page, reply, context);
     return TRUE;
 }
 
@@ -206,11 +298,15 @@ gboolean ReportView::FrameFilled(WebKitUserContentManager*, JSCValue* message,
     JSCValue* answer = jsc_value_new_undefined(jsc_value_get_context(message));
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
-    if (page.empty() || !view->m_html.FragmentFor(page)) {
+    if (page.empty() || !view->HtmlFor(page)) {
         return TRUE;
     }
     TraceLine("Inserted bstrHtml in body");
     view->m_filledPages.emplace(page);
+    // The tree may be in place before the body is made; the report is shown once both are.
+    if (view->m_translating) {
+        return TRUE;
+    }
     bool complete = view->m_html.Shown() ? view->m_filledPages.contains(kContentsPage) &&
                                                view->m_filledPages.contains(kTreePage)
                                          : view->m_filledPages.contains(kErrorPage);

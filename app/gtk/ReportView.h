@@ -8,6 +8,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "viewer/ReportViewHtml.h"
 
@@ -29,7 +31,10 @@ public:
     // Turns the report into the body and tree HTML (a byte-order mark at its start is removed
     // from `reportXml` itself) and loads the two-frame page, or the error page when either
     // stylesheet failed, and the banner. The frames are filled later, as each one loads.
-    void ShowReport(std::u16string& reportXml);
+    // The stylesheets run away from the UI thread, which goes on running the window (taking no
+    // input) and starting the web process meanwhile; `alongside`, when given, runs on a thread
+    // of its own at the same time and may only read `reportXml`. Returns when both are done.
+    void ShowReport(std::u16string& reportXml, const std::function<void()>& alongside = {});
 
     // Whether both stylesheets gave their HTML for the report shown last.
     bool Shown() const { return m_html.Shown(); }
@@ -52,6 +57,22 @@ private:
     static void ServeResource(WebKitURISchemeRequest* request, gpointer self);
     static gboolean AnswerFrame(WebKitUserContentManager* manager, JSCValue* message,
                                 WebKitScriptMessageReply* reply, gpointer self);
+    // A frame that asked for its HTML before it was made, and the means to answer it.
+    struct WaitingFrame {
+        std::string page;
+        WebKitScriptMessageReply* reply;
+        JSCContext* context;
+    };
+    // The tree, made on another thread, on its way to this one.
+    struct TreeHandOver {
+        ReportView* view;
+        const std::u16string* tree = nullptr;
+    };
+    static gboolean TakeEarlyTree(gpointer data);
+    // The HTML for the page `page` as far as it is made; null for none (yet).
+    const std::u16string* HtmlFor(std::string_view page) const;
+    void Answer(std::string_view page, WebKitScriptMessageReply* reply, JSCContext* context);
+
     static gboolean FrameFilled(WebKitUserContentManager* manager, JSCValue* message,
                                 WebKitScriptMessageReply* reply, gpointer self);
     static gboolean DecideNavigation(WebKitWebView* view, WebKitPolicyDecision* decision,
@@ -68,5 +89,9 @@ private:
     std::chrono::steady_clock::duration m_translationTime{};
     std::chrono::milliseconds m_translationCpuTime{};
     bool m_filledReported = false;
+    // While the stylesheets run: the tree once it is made, and the frames waiting for theirs.
+    bool m_translating = false;
+    const std::u16string* m_earlyTree = nullptr;
+    std::vector<WaitingFrame> m_waitingFrames;
     std::function<void()> m_filled;
 };
