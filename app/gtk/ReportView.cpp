@@ -195,9 +195,7 @@ void ReportView::ShowReport(std::u16string& reportXml, const std::function<void(
     std::vector<WaitingFrame> waiting = std::move(m_waitingFrames);
     m_waitingFrames.clear();
     for (WaitingFrame& frame : waiting) {
-        Answer(frame.page, frame.reply, frame.context);
-        webkit_script_message_reply_unref(frame.reply);
-        g_object_unref(frame.context);
+        AnswerWaiting(frame);
     }
 }
 
@@ -214,12 +212,16 @@ gboolean ReportView::TakeEarlyTree(gpointer data) {
             ++frame;
             continue;
         }
-        view->Answer(frame->page, frame->reply, frame->context);
-        webkit_script_message_reply_unref(frame->reply);
-        g_object_unref(frame->context);
+        view->AnswerWaiting(*frame);
         frame = waiting.erase(frame);
     }
     return G_SOURCE_REMOVE;
+}
+
+void ReportView::AnswerWaiting(WaitingFrame& frame) {
+    Answer(frame.page, frame.reply, frame.context);
+    webkit_script_message_reply_unref(frame.reply);
+    g_object_unref(frame.context);
 }
 
 const std::u16string* ReportView::HtmlFor(std::string_view page) const {
@@ -268,8 +270,6 @@ void ReportView::ServeResource(WebKitURISchemeRequest* request, gpointer) {
     g_object_unref(stream);
 }
 
-// A frame has finished loading: it receives the body, the tree or the error table its page is
-// given, and nothing when it is another page or its stylesheet failed.
 // A frame has finished loading: it receives the body, the tree or the error table its page is
 // given, and nothing when it is another page or its stylesheet failed. A frame of the report that
 // asks while its HTML is still being made is answered once it is.

@@ -42,8 +42,8 @@ public:
     const std::u16string* FragmentFor(std::string_view fileName) const {
         return m_html.FragmentFor(fileName);
     }
-    // How long the two transformations of the last ShowReport took, and the processor time
-    // they took.
+    // How long the two transformations of the last ShowReport ran, side by side, and the
+    // processor time the program spent meanwhile.
     std::chrono::steady_clock::duration TranslationTime() const { return m_translationTime; }
     std::chrono::milliseconds TranslationCpuTime() const { return m_translationCpuTime; }
 
@@ -72,6 +72,8 @@ private:
     // The HTML for the page `page` as far as it is made; null for none (yet).
     const std::u16string* HtmlFor(std::string_view page) const;
     void Answer(std::string_view page, WebKitScriptMessageReply* reply, JSCContext* context);
+    // Answers a frame that waited and lets go of what it was held by.
+    void AnswerWaiting(WaitingFrame& frame);
 
     static gboolean FrameFilled(WebKitUserContentManager* manager, JSCValue* message,
                                 WebKitScriptMessageReply* reply, gpointer self);
