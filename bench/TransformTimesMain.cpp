@@ -14,6 +14,7 @@
 #include "base/FileAccess.h"
 #include "base/TextEncoding.h"
 #include "localisation/Localisation.h"
+#include "platform/memory/ProcessMemory.h"
 #include "viewer/ReportTranslation.h"
 #include "viewer/ReportViewHtml.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     OverrideUiLanguage(kUiEnglish);
+    // As the programs that show reports run them.
+    process_memory::SuitAllocatorToLargeDocuments();
     // Once first, not timed: the memory the stylesheets use is then as warm for each timing.
     static_cast<void>(ReportViewHtml::Translate(*text));
     long long alone[2] = {};

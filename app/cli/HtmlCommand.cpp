@@ -4,6 +4,7 @@
 
 #include "app/cli/CliFiles.h"
 #include "app/cli/Commands.h"
+#include "platform/memory/ProcessMemory.h"
 #include "viewer/HtmlExport.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int kExitNotShown = 1;
 
 int RunHtmlCommand(const std::string& file, const std::string& folder, std::ostream& out,
                    std::ostream& err) {
+    process_memory::SuitAllocatorToLargeDocuments();
     ReadResult input = ReadAnyReport(file);
     if (input.error) {
         if (!input.error->message.empty()) {
