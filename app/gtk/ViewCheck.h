@@ -14,7 +14,8 @@ class ReportView;
 // checks could run, 1 when they could not):
 //
 //   filled                       the frames hold their HTML; then, measured at that moment:
-//   translate-ms N cpu-ms N      the two transformations: their time and processor time
+//   translate-ms N cpu-ms N      how long the two transformations ran, side by side, and the
+//                                processor time the program spent meanwhile
 //   process NAME cpu-ms N peak-kib N
 //                                this process (ui) and each web process (name/pid): processor
 //                                time so far and peak resident memory
