@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "localisation/Localisation.h"
+#include "platform/memory/ProcessMemory.h"
 #include "viewer/ReportTranslation.h"
 #include "viewer/ViewerPages.h"
 
@@ -35,6 +36,9 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
             }
         } catch (const std::bad_alloc&) {
         }
+        // The tree's documents are freed by now; their memory goes back rather than staying
+        // in this thread's heap while the body's documents grow.
+        process_memory::ReturnFreedMemory();
     };
     std::thread treeThread;
     try {

@@ -17,4 +17,10 @@ void SuitAllocatorToLargeDocuments() {
 #endif
 }
 
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace process_memory
