@@ -184,3 +184,9 @@ std::optional<DecodedText> DecodeText(std::string_view bytes) {
     }
     return std::nullopt;
 }
+
+void DropByteOrderMark(std::u16string& text) {
+    if (!text.empty() && text.front() == u'\xFEFF') {
+        text.erase(0, 1);
+    }
+}

@@ -14,6 +14,10 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
 // Text known to be ASCII (numbers, fixed words) as UTF-16.
 std::u16string AsciiToUtf16(std::string_view text);
 
+// Report text as the window holds, saves, sends and transforms it: without the writer's
+// byte-order mark (one U+FEFF at the start; a second is text).
+void DropByteOrderMark(std::u16string& text);
+
 // The code units as little-endian byte pairs, exactly as stored (no mark is added).
 std::string EncodeUtf16LE(std::u16string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/TextEncoding.h"
 #include "localisation/Localisation.h"
 #include "platform/trace/Trace.h"
 #include "platform/xslt/XsltTransform.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr char16_t kByteOrderMark = u'\xFEFF';
 constexpr std::uint16_t kBodyStylesheetId = 184;
 constexpr std::uint16_t kTreeStylesheetId = 186;
 const ResourceKey kStylesheetType = ResourceKey::Name("XSL");
@@ -30,25 +30,17 @@ std::unique_ptr<std::u16string> LoadStylesheet(std::uint16_t id, std::uint16_t l
     for (std::size_t i = 0; i < count; ++i) {
         (*text)[i] = static_cast<char16_t>(entry->data[2 * i] | (entry->data[2 * i + 1] << 8));
     }
-    if (!text->empty() && text->front() == kByteOrderMark) {
-        text->erase(0, 1);
-    }
+    DropByteOrderMark(*text);
     return text;
 }
 
 }  // namespace
 
-void RemoveByteOrderMark(std::u16string& reportXml) {
-    if (!reportXml.empty() && reportXml.front() == kByteOrderMark) {
-        reportXml.erase(0, 1);
-    }
-}
-
 std::unique_ptr<std::u16string> TranslateXMLToHTML(std::u16string& reportXml,
                                                    std::string_view stylesheetName,
                                                    std::uint16_t language) {
     TraceLine("Start: void CQuorvane2_0Dlg::TranslateXMLToHTML");
-    RemoveByteOrderMark(reportXml);
+    DropByteOrderMark(reportXml);
     std::uint16_t id = stylesheetName == kTreeStylesheet   ? kTreeStylesheetId
                        : stylesheetName == kBodyStylesheet ? kBodyStylesheetId
                                                            : 0;

@@ -9,9 +9,6 @@
 inline constexpr std::string_view kBodyStylesheet = "QVR_REPORT_BODY.XSL";
 inline constexpr std::string_view kTreeStylesheet = "QVR_REPORT_TREE.XSL";
 
-// Removes a byte-order mark at the start of the report text, from the text itself.
-void RemoveByteOrderMark(std::u16string& reportXml);
-
 // Turns the report text into HTML with the named stylesheet of the UI language (`language` 0)
 // or of `language`. A byte-order mark at the start of `reportXml` is removed from the text
 // itself. Null when the stylesheet is unknown, missing in that language (there is no

@@ -1,9 +1,9 @@
 #include "viewer/ReportViewHtml.h"
 
 #include <new>
-#include <system_error>
-#include <thread>
 
+#include "base/SideWork.h"
+#include "base/TextEncoding.h"
 #include "localisation/Localisation.h"
 #include "platform/memory/ProcessMemory.h"
 #include "viewer/ReportTranslation.h"
@@ -12,7 +12,7 @@
 ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_t language,
                                          const TreeReady& treeReady) {
     // Removed here, once, so that the two transformations below only read the text.
-    RemoveByteOrderMark(reportXml);
+    DropByteOrderMark(reportXml);
     if (language == 0) {
         language = GetUiLanguage();
     }
@@ -40,15 +40,9 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
         // in this thread's heap while the body's documents grow.
         process_memory::ReturnFreedMemory();
     };
-    std::thread treeThread;
-    try {
-        treeThread = std::thread(translateTree);
-    } catch (const std::system_error&) {
-        translateTree();
-    }
-    translate(kBodyStylesheet, html.m_body);
-    if (treeThread.joinable()) {
-        treeThread.join();
+    {
+        SideWork tree(translateTree);
+        translate(kBodyStylesheet, html.m_body);
     }
     html.m_errorTable = ErrorTableHtml(language);
     return html;

@@ -3,15 +3,13 @@
 #include <ctime>
 #include <span>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "app/gtk/WindowWork.h"
+#include "base/SideWork.h"
 #include "base/TextEncoding.h"
 #include "files/MakerAddresses.h"
 #include "platform/trace/Trace.h"
-#include "viewer/ReportTranslation.h"
 #include "viewer/ViewerPages.h"
 
 namespace {
@@ -146,7 +144,7 @@ void ReportView::EnableConsoleOutput() {
 
 void ReportView::ShowReport(std::u16string& reportXml, const std::function<void()>& alongside) {
     // From here on the text is only read, by every thread below.
-    RemoveByteOrderMark(reportXml);
+    DropByteOrderMark(reportXml);
     // The pages load while the stylesheets run: the web process starts, the frames load and ask
     // for their HTML, and are answered as soon as it is made.
     m_translating = true;
@@ -168,18 +166,8 @@ void ReportView::ShowReport(std::u16string& reportXml, const std::function<void(
     };
     GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(m_report));
     RunAwayFromWindow(GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr, [&] {
-        std::thread side;
-        if (alongside) {
-            try {
-                side = std::thread(alongside);
-            } catch (const std::system_error&) {
-                alongside();
-            }
-        }
+        SideWork side(alongside);
         html = ReportViewHtml::Translate(reportXml, 0, treeReady);
-        if (side.joinable()) {
-            side.join();
-        }
     });
     m_translationTime = std::chrono::steady_clock::now() - start;
     m_translationCpuTime =

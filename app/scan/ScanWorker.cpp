@@ -225,9 +225,3 @@ int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollector
     }
     return 0;
 }
-
-void DropByteOrderMark(std::u16string& reportXml) {
-    if (!reportXml.empty() && reportXml.front() == u'\xFEFF') {
-        reportXml.erase(0, 1);
-    }
-}

@@ -46,9 +46,5 @@ std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps
                            ScanProgress& progress, Machine& machine,
                            const ScanCollectors& collectors);
 
-// The report text as the window holds it, saves and sends it: without the writer's byte-order
-// mark.
-void DropByteOrderMark(std::u16string& reportXml);
-
 // "Win32_CDROMDrive" gives "CDROM Drive".
 std::u16string MakeClassDisplayName(std::u16string_view className);

@@ -18,6 +18,18 @@ const crypto_module::Entries* Module() {
     return entries;
 }
 
+// What the module made for one object, given back to the module when the object goes.
+template <typename Handle, void (*crypto_module::Entries::*Release)(Handle*)>
+struct ModuleHandle {
+    ModuleHandle(const crypto_module::Entries* owner, Handle* made) : module(owner), handle(made) {}
+    ~ModuleHandle() { (module->*Release)(handle); }
+    ModuleHandle(const ModuleHandle&) = delete;
+    ModuleHandle& operator=(const ModuleHandle&) = delete;
+
+    const crypto_module::Entries* module;
+    Handle* handle;
+};
+
 }  // namespace
 
 std::string KeyContainerFolder() {
@@ -25,11 +37,9 @@ std::string KeyContainerFolder() {
     return dataHome ? *dataHome + "/quorvane/keys" : std::string();
 }
 
-struct Context::State {
-    const crypto_module::Entries* module = nullptr;
-    crypto_module::ContextState* context = nullptr;
-
-    ~State() { module->releaseContext(context); }
+struct Context::State
+    : ModuleHandle<crypto_module::ContextState, &crypto_module::Entries::releaseContext> {
+    using ModuleHandle::ModuleHandle;
 };
 
 Context::Context(std::unique_ptr<State> contextState) : state(std::move(contextState)) {}
@@ -44,28 +54,20 @@ std::unique_ptr<Context> Context::Acquire(std::u16string_view container, std::ui
     }
     crypto_module::ContextState* made =
         module->acquire(KeyContainerFolder(), container, flags, error);
-    if (!made) {
-        return nullptr;
-    }
-    auto contextState = std::make_unique<State>();
-    contextState->module = module;
-    contextState->context = made;
-    return std::unique_ptr<Context>(new Context(std::move(contextState)));
+    return made ? std::unique_ptr<Context>(new Context(std::make_unique<State>(module, made)))
+                : nullptr;
 }
 
 std::uint32_t Context::GetUserKey(std::uint32_t keySpec) const {
-    return state->module->getUserKey(*state->context, keySpec);
+    return state->module->getUserKey(*state->handle, keySpec);
 }
 
 bool Context::GenerateKeyPair(std::uint32_t keySpec) {
-    return state->module->generateKeyPair(*state->context, keySpec);
+    return state->module->generateKeyPair(*state->handle, keySpec);
 }
 
-struct Hash::State {
-    const crypto_module::Entries* module = nullptr;
-    crypto_module::HashState* hash = nullptr;
-
-    ~State() { module->releaseHash(hash); }
+struct Hash::State : ModuleHandle<crypto_module::HashState, &crypto_module::Entries::releaseHash> {
+    using ModuleHandle::ModuleHandle;
 };
 
 Hash::Hash(std::unique_ptr<State> hashState) : state(std::move(hashState)) {}
@@ -73,25 +75,16 @@ Hash::~Hash() = default;
 
 std::unique_ptr<Hash> Hash::CreateMd5(const Context& context) {
     const crypto_module::Entries* module = context.state->module;
-    crypto_module::HashState* made = module->createMd5(*context.state->context);
-    if (!made) {
-        return nullptr;
-    }
-    auto hashState = std::make_unique<State>();
-    hashState->module = module;
-    hashState->hash = made;
-    return std::unique_ptr<Hash>(new Hash(std::move(hashState)));
+    crypto_module::HashState* made = module->createMd5(*context.state->handle);
+    return made ? std::unique_ptr<Hash>(new Hash(std::make_unique<State>(module, made))) : nullptr;
 }
 
 bool Hash::HashData(const unsigned char* data, std::uint32_t length) {
-    return state->module->hashData(*state->hash, data, length);
+    return state->module->hashData(*state->handle, data, length);
 }
 
-struct Rc4Key::State {
-    const crypto_module::Entries* module = nullptr;
-    crypto_module::Rc4State* key = nullptr;
-
-    ~State() { module->releaseRc4(key); }
+struct Rc4Key::State : ModuleHandle<crypto_module::Rc4State, &crypto_module::Entries::releaseRc4> {
+    using ModuleHandle::ModuleHandle;
 };
 
 Rc4Key::Rc4Key(std::unique_ptr<State> keyState) : state(std::move(keyState)) {}
@@ -99,18 +92,13 @@ Rc4Key::~Rc4Key() = default;
 
 std::unique_ptr<Rc4Key> Rc4Key::Derive(const Context& context, const Hash& hash) {
     const crypto_module::Entries* module = context.state->module;
-    crypto_module::Rc4State* made = module->deriveRc4(*context.state->context, *hash.state->hash);
-    if (!made) {
-        return nullptr;
-    }
-    auto keyState = std::make_unique<State>();
-    keyState->module = module;
-    keyState->key = made;
-    return std::unique_ptr<Rc4Key>(new Rc4Key(std::move(keyState)));
+    crypto_module::Rc4State* made = module->deriveRc4(*context.state->handle, *hash.state->handle);
+    return made ? std::unique_ptr<Rc4Key>(new Rc4Key(std::make_unique<State>(module, made)))
+                : nullptr;
 }
 
 bool Rc4Key::Transform(unsigned char* data, std::uint32_t& length) {
-    return state->module->transform(*state->key, data, length);
+    return state->module->transform(*state->handle, data, length);
 }
 
 }  // namespace crypto

@@ -189,4 +189,24 @@ TEST(DecodeTextTest, ReadsBackEncodedReportText) {
     EXPECT_EQ(decoded->text, text);
 }
 
+TEST(DropByteOrderMark, DropsTheWritersMarkOnly) {
+    struct Case {
+        std::u16string text;
+        std::u16string held;
+    } cases[] = {
+        {u"\xFEFF<Report/>", u"<Report/>"},
+        {u"<Report/>", u"<Report/>"},
+        {u"", u""},
+        {u"\xFEFF", u""},
+        // Only the writer's one mark; a second is text.
+        {u"\xFEFF\xFEFF<a/>", u"\xFEFF<a/>"},
+        {u"<a>\xFEFF</a>", u"<a>\xFEFF</a>"},
+    };
+    for (Case& c : cases) {
+        std::u16string text = c.text;
+        DropByteOrderMark(text);
+        EXPECT_EQ(text, c.held);
+    }
+}
+
 }  // namespace
