@@ -57,10 +57,21 @@ build_tree() {
 # display, through cmake/run-under-wine) and stops that prefix's wineserver afterwards, whether
 # the tests passed or not: run_wine_tests FOLDER [ctest options...]
 run_wine_tests() {
+  local -
+  set -o pipefail
   local folder=$1
   shift
   local status=0
-  ctest --test-dir "$folder" --output-on-failure "$@" || status=$?
+  local log="$folder/wine-tests.log"
+  ctest --test-dir "$folder" --output-on-failure "$@" 2>&1 | tee "$log" || status=$?
+  # Wine's server ends three seconds after its last client, and a test that starts just then is
+  # refused before it runs ("wine client error:0: recvmsg: Connection reset by peer"). Such tests
+  # run once more; a test that fails of itself fails again.
+  if [ "$status" -ne 0 ] && grep -q "^wine client error:" "$log"; then
+    echo "Wine refused a test as its server ended; the failed tests run once more"
+    status=0
+    ctest --test-dir "$folder" --output-on-failure --rerun-failed || status=$?
+  fi
   WINEPREFIX="$PWD/$folder/wine-prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
   return "$status"
 }
