@@ -98,7 +98,15 @@ describe('hostile.xml', () => {
         await (await viewer.element(viewer.sidebar, entry.id)).click();
         for (const link of await viewer.report.$$('a[href^="http"]')) {
           if (await link.isVisible()) {
-            await link.hover();
+            // The section the click asked for may still be taking the place of the one shown,
+            // hiding the link meanwhile; a link still shown must take the pointer.
+            try {
+              await link.hover({ timeout: 2000 });
+            } catch (error) {
+              if (await link.isVisible()) {
+                throw error;
+              }
+            }
           }
         }
       }
