@@ -2,7 +2,7 @@
 #include "platform/libxslt/LibxsltTransform.h"
 
 extern "C" __attribute__((visibility("default"))) const LibxsltModuleEntries*
-QuorvaneXsltModule1() {
+QuorvaneXsltModule2() {
     static constexpr LibxsltModuleEntries entries{&TransformWithLibxslt};
     return &entries;
 }

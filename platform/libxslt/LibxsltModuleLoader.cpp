@@ -3,7 +3,8 @@
 #include "platform/xslt/XsltTransform.h"
 
 bool XsltTransform::GetHtmlFromXsl(const std::u16string* xmlText, const std::u16string* xslText,
-                                   std::unique_ptr<std::u16string>& result) const {
+                                   std::unique_ptr<std::u16string>& result,
+                                   const XsltParameters& parameters) const {
     // The module is opened on first use and kept for the rest of the run.
     static ProgramModule module(kLibxsltModuleFile);
     static const LibxsltModuleEntries* const entries =
@@ -12,5 +13,5 @@ bool XsltTransform::GetHtmlFromXsl(const std::u16string* xmlText, const std::u16
         DebugPrint("Failed to load the transformation module.\n");
         return false;
     }
-    return entries->transform(xmlText, xslText, result);
+    return entries->transform(xmlText, xslText, parameters, result);
 }

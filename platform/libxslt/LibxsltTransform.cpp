@@ -7,6 +7,7 @@
 #include <libxslt/documents.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
+#include <libxslt/variables.h>
 #include <libxslt/xslt.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/CallbackGuard.h"
 #include "base/TextEncoding.h"
@@ -381,8 +383,24 @@ SecurityPrefs ForbidFilesAndNetwork() {
     return prefs;
 }
 
+// The stylesheet's parameters take the texts as string values: nothing in them is evaluated.
+bool GiveParameters(xsltTransformContext* context, const XsltParameters& parameters) {
+    if (parameters.empty()) {
+        return true;
+    }
+    std::vector<const char*> pairs;
+    pairs.reserve(2 * parameters.size() + 1);
+    for (const XsltParameter& parameter : parameters) {
+        pairs.push_back(parameter.name.c_str());
+        pairs.push_back(parameter.value.c_str());
+    }
+    pairs.push_back(nullptr);
+    return xsltQuoteUserParams(context, pairs.data()) == 0;
+}
+
 // The HTML the stylesheet makes of the report; nothing after the diagnostic.
 std::optional<std::u16string> Transform(xmlDoc* report, Document stylesheetDocument,
+                                        const XsltParameters& parameters,
                                         LibraryMessages& messages) {
     messages.Clear();
     std::string outside = FindOutsideReach(xmlDocGetRootElement(stylesheetDocument.get()));
@@ -421,6 +439,11 @@ std::optional<std::u16string> Transform(xmlDoc* report, Document stylesheetDocum
     if (xsltSetCtxtSecurityPrefs(prefs.get(), context.get()) != 0) {
         ReportFailedCall("XsltTransform: error in transformNode()", win::E_FAIL,
                          "xsltSetCtxtSecurityPrefs(prefs, context)");
+        return std::nullopt;
+    }
+    if (!GiveParameters(context.get(), parameters)) {
+        ReportFailedCall("XsltTransform: error in transformNode()", win::E_OUTOFMEMORY,
+                         "xsltQuoteUserParams(context, parameters)");
         return std::nullopt;
     }
 
@@ -462,6 +485,7 @@ std::u16string_view TextOf(const std::u16string* text) {
 }  // namespace
 
 bool TransformWithLibxslt(const std::u16string* xmlText, const std::u16string* xslText,
+                          const XsltParameters& parameters,
                           std::unique_ptr<std::u16string>& result) {
     InstallRefusingHandlers();
     LibraryMessages messages;
@@ -475,7 +499,8 @@ bool TransformWithLibxslt(const std::u16string* xmlText, const std::u16string* x
     if (!stylesheet) {
         return false;
     }
-    std::optional<std::u16string> html = Transform(report.get(), std::move(stylesheet), messages);
+    std::optional<std::u16string> html =
+        Transform(report.get(), std::move(stylesheet), parameters, messages);
     if (!html) {
         return false;
     }

@@ -155,6 +155,40 @@ TEST_F(XsltTransformTest, SecondCallReplacesTheFirstResult) {
     EXPECT_EQ(*result, u"<div class=\"report\" id=\"summary\"><p>BIOS</p></div>\n");
 }
 
+TEST_F(XsltTransformTest, ParametersTakeTheirTextsAsTheyStand) {
+    const std::string xsl = Stylesheet(
+        "<xsl:param name=\"part\" select=\"'whole'\"/><xsl:param name=\"other\"/>"
+        "<xsl:template match=\"/\"><p><xsl:value-of select=\"$part\"/>|"
+        "<xsl:value-of select=\"$other\"/></p></xsl:template>");
+    struct Case {
+        const char* label;
+        XsltParameters parameters;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"none given: the stylesheet's defaults", {}, u"<p>whole|</p>\n"},
+        {"one given", {{"part", "head"}}, u"<p>head|</p>\n"},
+        {"both given", {{"other", "2"}, {"part", "details"}}, u"<p>details|2</p>\n"},
+        {"a text that reads as an expression stays text",
+         {{"part", "count(//*) | 'x\" or \"y'"}},
+         u"<p>count(//*) | 'x\" or \"y'|</p>\n"},
+        {"not ASCII", {{"part", "caf\u00E9 \u771F"}}, u"<p>caf\u00E9 \u771F|</p>\n"},
+        {"a name the stylesheet does not declare", {{"unknown", "x"}}, u"<p>whole|</p>\n"},
+    };
+    const std::u16string report = U16(kReport);
+    const std::u16string stylesheet = U16(xsl);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::unique_ptr<std::u16string> result;
+        testing::internal::CaptureStderr();
+        bool succeeded = XsltTransform().GetHtmlFromXsl(&report, &stylesheet, result, c.parameters);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(succeeded);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(*result, c.expected);
+    }
+}
+
 TEST_F(XsltTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
     const std::u16string report = U16(kReport);
     const std::u16string stylesheet = U16(kShowClass);
