@@ -9,40 +9,86 @@
 #include "viewer/ReportTranslation.h"
 #include "viewer/ViewerPages.h"
 
+namespace {
+
+// The body stylesheet's parameter that picks a part of the body, and its two parts: every section
+// up to the application list, and the section of each application.
+constexpr char kBodyPartParameter[] = "part";
+constexpr char kBodyHeadPart[] = "head";
+constexpr char kBodyDetailsPart[] = "details";
+
+// The line break that ends a whole transformation's output follows the last part of the body,
+// even one that has no section (a report without applications). Null when there is no memory
+// for it.
+void EndWithLineBreak(std::unique_ptr<std::u16string>& part) {
+    try {
+        if (part && !part->ends_with(u'\n')) {
+            part->push_back(u'\n');
+        }
+    } catch (const std::bad_alloc&) {
+        part.reset();
+    }
+}
+
+}  // namespace
+
 ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_t language,
-                                         const TreeReady& treeReady) {
-    // Removed here, once, so that the two transformations below only read the text.
+                                         const PartReady& partReady) {
+    // Removed here, once, so that the transformations below only read the text.
     DropByteOrderMark(reportXml);
     if (language == 0) {
         language = GetUiLanguage();
     }
     ReportViewHtml html;
-    auto translate = [&](std::string_view stylesheet, std::unique_ptr<std::u16string>& result) {
+    // Memory that runs out fails a stylesheet as a failed transformation would.
+    auto translate = [&](std::string_view stylesheet, const XsltParameters& parameters) {
         try {
-            result = TranslateXMLToHTML(reportXml, stylesheet, language);
+            return TranslateXMLToHTML(reportXml, stylesheet, language, parameters);
         } catch (const std::bad_alloc&) {
-            result.reset();
+            return std::unique_ptr<std::u16string>();
         }
     };
-    // The tree is made on a thread of its own while this one makes the body: a large report
-    // takes seconds with each stylesheet. Without a thread, one after the other. Memory that
-    // runs out fails a stylesheet as a failed transformation would.
-    auto translateTree = [&] {
-        translate(kTreeStylesheet, html.m_tree);
-        // A hand-over that fails leaves the tree to be taken with the body.
+    // A hand-over that fails leaves the part to be taken with the rest.
+    auto handOver = [&](std::string_view page, std::size_t index, std::size_t count,
+                        const std::unique_ptr<std::u16string>& part) {
         try {
-            if (treeReady) {
-                treeReady(html.m_tree.get());
+            if (partReady && part) {
+                partReady(page, index, count, *part);
             }
         } catch (const std::bad_alloc&) {
         }
-        // The tree's documents are freed by now; their memory goes back rather than staying
-        // in this thread's heap while the body's documents grow.
-        process_memory::ReturnFreedMemory();
     };
+    // A large report takes seconds with each stylesheet. The body is made in two parts, so
+    // that this thread makes the first while another makes the tree and then the second; the
+    // tree and the first part are handed over as soon as they are made. Without a thread, one
+    // after the other.
+    std::unique_ptr<std::u16string> head;
+    std::unique_ptr<std::u16string> details;
     {
-        SideWork tree(translateTree);
-        translate(kBodyStylesheet, html.m_body);
+        SideWork side([&] {
+            html.m_tree = translate(kTreeStylesheet, {});
+            handOver(kTreePage, 0, 1, html.m_tree);
+            // The tree's documents are freed by now; their memory goes back rather than
+            // staying in this thread's heap while the body's documents grow.
+            process_memory::ReturnFreedMemory();
+            details = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyDetailsPart}});
+            EndWithLineBreak(details);
+            handOver(kContentsPage, 1, 2, details);
+        });
+        head = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyHeadPart}});
+        // The head ends where the whole body would go on, without the line break that ends
+        // every transformation's output.
+        if (head && head->ends_with(u'\n')) {
+            head->pop_back();
+        }
+        handOver(kContentsPage, 0, 2, head);
+    }
+    if (head && details) {
+        try {
+            head->append(*details);
+            html.m_body = std::move(head);
+        } catch (const std::bad_alloc&) {
+        }
     }
     html.m_errorTable = ErrorTableHtml(language);
     return html;

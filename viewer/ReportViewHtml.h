@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,15 +12,18 @@
 // has loaded. The desktop window and the exported folder are both built from this.
 class ReportViewHtml {
 public:
-    // What `Translate` hands over as soon as the tree is made, on the thread that made it and
-    // before `Translate` returns: the tree HTML, null when its stylesheet failed.
-    using TreeReady = std::function<void(const std::u16string* tree)>;
+    // A part of a page's HTML, handed over as soon as it is made, on the thread that made it
+    // and before `Translate` returns: part `index` of `count`, which joined in order are the
+    // HTML `FragmentFor` gives. The text is valid during the call only. The tree comes in one
+    // part, the body in two; a part whose stylesheet failed is not handed over.
+    using PartReady = std::function<void(std::string_view page, std::size_t index,
+                                         std::size_t count, std::u16string_view part)>;
 
-    // Applies both stylesheets of `language` (0: the UI language) to the report, each on a
-    // thread of its own. A byte-order mark at the start of `reportXml` is removed from the text
-    // itself.
+    // Applies both stylesheets of `language` (0: the UI language) to the report, side by side
+    // on threads of their own. A byte-order mark at the start of `reportXml` is removed from
+    // the text itself.
     static ReportViewHtml Translate(std::u16string& reportXml, std::uint16_t language = 0,
-                                    const TreeReady& treeReady = {});
+                                    const PartReady& partReady = {});
 
     // Both stylesheets gave their HTML.
     bool Shown() const { return m_body && m_tree; }

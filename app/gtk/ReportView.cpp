@@ -1,5 +1,6 @@
 #include "app/gtk/ReportView.h"
 
+#include <algorithm>
 #include <ctime>
 #include <span>
 #include <string_view>
@@ -27,7 +28,9 @@ constexpr char kFilledChannel[] = "reportFrameFilled";
 
 // Runs in every frame once its document has loaded: asks the program for the HTML of its page
 // (the page is told by the frame's address, never by anything the page says) and writes it into
-// the body. The HTML arrives as a value, never as script text.
+// the body. The HTML arrives as a value, never as script text, in one part or, for a large
+// body, in several: each part is parsed as it arrives, in the body's place as its inner HTML
+// would be, and the body receives all of them at once after the last.
 constexpr char kFrameScript[] = R"(
 (function () {
   "use strict";
@@ -36,13 +39,29 @@ constexpr char kFrameScript[] = R"(
     return;
   }
   var address = String(document.location.href);
-  channels.reportFrame.postMessage(address).then(function (html) {
-    if (typeof html !== "string" || !document.body) {
+  var parts = [];
+  function ask() {
+    channels.reportFrame.postMessage([address, parts.length]).then(place, function () {});
+  }
+  function place(answer) {
+    if (!answer || typeof answer.html !== "string" || !document.body) {
       return;
     }
-    document.body.innerHTML = html;
+    if (parts.length === 0 && !answer.more) {
+      document.body.innerHTML = answer.html;
+    } else {
+      var range = document.createRange();
+      range.selectNodeContents(document.body);
+      parts.push(range.createContextualFragment(answer.html));
+      if (answer.more) {
+        ask();
+        return;
+      }
+      document.body.replaceChildren.apply(document.body, parts);
+    }
     channels.reportFrameFilled.postMessage(address);
-  }, function () {});
+  }
+  ask();
 })();
 )";
 
@@ -82,6 +101,33 @@ std::string MessageText(JSCValue* message) {
     std::string result = text ? text : "";
     g_free(text);
     return result;
+}
+
+// A frame's question: its address and the number of the part of its HTML it asks for. A
+// question of another shape names no page.
+struct FrameQuestion {
+    std::string address;
+    std::size_t part = 0;
+};
+
+FrameQuestion ReadQuestion(JSCValue* message) {
+    // More parts than any page is made in.
+    constexpr double kMostParts = 16;
+    FrameQuestion question;
+    if (!jsc_value_is_array(message)) {
+        return question;
+    }
+    JSCValue* address = jsc_value_object_get_property_at_index(message, 0);
+    JSCValue* part = jsc_value_object_get_property_at_index(message, 1);
+    double number = jsc_value_is_number(part) ? jsc_value_to_double(part) : -1;
+    if (number >= 0 && number < kMostParts &&
+        number == static_cast<double>(static_cast<std::size_t>(number))) {
+        question.address = MessageText(address);
+        question.part = static_cast<std::size_t>(number);
+    }
+    g_object_unref(address);
+    g_object_unref(part);
+    return question;
 }
 
 }  // namespace
@@ -146,9 +192,10 @@ void ReportView::ShowReport(std::u16string& reportXml, const std::function<void(
     // From here on the text is only read, by every thread below.
     DropByteOrderMark(reportXml);
     // The pages load while the stylesheets run: the web process starts, the frames load and ask
-    // for their HTML, and are answered as soon as it is made.
+    // for their HTML, and are answered with each part of it as soon as that is made.
     m_translating = true;
-    m_earlyTree = nullptr;
+    m_parts.clear();
+    m_answeredPages.clear();
     m_filledPages.clear();
     m_filledReported = false;
     webkit_web_view_load_uri(m_report, PageAddress(kIndexPage).c_str());
@@ -157,25 +204,29 @@ void ReportView::ShowReport(std::u16string& reportXml, const std::function<void(
     auto start = std::chrono::steady_clock::now();
     std::clock_t startCpu = std::clock();
     ReportViewHtml html;
-    // The tree is handed to this thread at a higher priority than the end of the work below, so
-    // it arrives while this call still holds `html` and the view.
-    TreeHandOver handOver{this};
-    auto treeReady = [&handOver](const std::u16string* tree) {
-        handOver.tree = tree;
-        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, TakeEarlyTree, &handOver, nullptr);
+    // Each part is handed to this thread at a higher priority than the end of the work below,
+    // so all of them arrive before this call goes on. The text goes as UTF-8, converted on the
+    // thread that made it.
+    auto partReady = [this](std::string_view page, std::size_t index, std::size_t count,
+                            std::u16string_view part) {
+        auto* handOver =
+            new PartHandOver{this, std::string(page), index, count, Utf16ToUtf8(part), part.size()};
+        g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, TakePart, handOver,
+                                   [](gpointer data) { delete static_cast<PartHandOver*>(data); });
     };
     GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(m_report));
     RunAwayFromWindow(GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr, [&] {
         SideWork side(alongside);
-        html = ReportViewHtml::Translate(reportXml, 0, treeReady);
+        html = ReportViewHtml::Translate(reportXml, 0, partReady);
     });
     m_translationTime = std::chrono::steady_clock::now() - start;
     m_translationCpuTime =
         std::chrono::milliseconds((std::clock() - startCpu) * 1000 / CLOCKS_PER_SEC);
     m_html = std::move(html);
     m_translating = false;
-    m_earlyTree = nullptr;
     if (!m_html.Shown()) {
+        // Nothing made early is shown: the error page takes the two-frame page's place.
+        m_parts.clear();
         webkit_web_view_load_uri(m_report, PageAddress(kErrorPage).c_str());
     }
     // Frames of the page loaded above that asked meanwhile; those of a page the error page
@@ -185,18 +236,24 @@ void ReportView::ShowReport(std::u16string& reportXml, const std::function<void(
     for (WaitingFrame& frame : waiting) {
         AnswerWaiting(frame);
     }
+    ReportWhenFilled();
 }
 
-gboolean ReportView::TakeEarlyTree(gpointer data) {
-    auto* handOver = static_cast<TreeHandOver*>(data);
+gboolean ReportView::TakePart(gpointer data) {
+    auto* handOver = static_cast<PartHandOver*>(data);
     ReportView* view = handOver->view;
-    if (!view->m_translating || !handOver->tree) {
+    if (!view->m_translating || handOver->index >= handOver->count) {
         return G_SOURCE_REMOVE;
     }
-    view->m_earlyTree = handOver->tree;
+    std::vector<ArrivedPart>& parts = view->m_parts[handOver->page];
+    parts.resize(std::max(parts.size(), handOver->count));
+    ArrivedPart& part = parts[handOver->index];
+    part.text = std::move(handOver->text);
+    part.length = handOver->length;
+    part.arrived = true;
     std::vector<WaitingFrame>& waiting = view->m_waitingFrames;
     for (auto frame = waiting.begin(); frame != waiting.end();) {
-        if (frame->page != kTreePage) {
+        if (frame->page != handOver->page || frame->part != handOver->index) {
             ++frame;
             continue;
         }
@@ -207,24 +264,60 @@ gboolean ReportView::TakeEarlyTree(gpointer data) {
 }
 
 void ReportView::AnswerWaiting(WaitingFrame& frame) {
-    Answer(frame.page, frame.reply, frame.context);
+    Answer(frame.page, frame.part, frame.reply, frame.context);
     webkit_script_message_reply_unref(frame.reply);
     g_object_unref(frame.context);
 }
 
-const std::u16string* ReportView::HtmlFor(std::string_view page) const {
-    if (m_translating) {
-        return page == kTreePage ? m_earlyTree : nullptr;
+bool ReportView::PartReady(std::string_view page, std::size_t part) const {
+    if (!m_translating) {
+        return true;
     }
-    return m_html.FragmentFor(page);
+    auto parts = m_parts.find(page);
+    return parts != m_parts.end() && part < parts->second.size() && parts->second[part].arrived &&
+           !parts->second[part].taken;
 }
 
-void ReportView::Answer(std::string_view page, WebKitScriptMessageReply* reply,
+void ReportView::Answer(std::string_view page, std::size_t part, WebKitScriptMessageReply* reply,
                         JSCContext* context) {
-    const std::u16string* html = page.empty() ? nullptr : HtmlFor(page);
+    std::string text;
+    bool found = false;
+    bool more = false;
+    auto parts = m_parts.find(page);
+    if (parts != m_parts.end() && part < parts->second.size() && parts->second[part].arrived &&
+        !parts->second[part].taken) {
+        // A part made early; its text is given once only, a frame loaded again gets the rest.
+        text = std::move(parts->second[part].text);
+        parts->second[part].text = std::string();
+        parts->second[part].taken = true;
+        found = true;
+        more = part + 1 < parts->second.size();
+    } else if (const std::u16string* html =
+                   page.empty() || m_translating ? nullptr : m_html.FragmentFor(page)) {
+        // The rest of the page's HTML after the parts its frame already has.
+        std::size_t offset = 0;
+        for (std::size_t earlier = 0;
+             parts != m_parts.end() && earlier < part && earlier < parts->second.size();
+             ++earlier) {
+            offset += parts->second[earlier].length;
+        }
+        if (offset <= html->size()) {
+            text = Utf16ToUtf8(std::u16string_view(*html).substr(offset));
+            found = true;
+        }
+    }
     JSCValue* answer = nullptr;
-    if (html) {
-        answer = jsc_value_new_string(context, Utf16ToUtf8(*html).c_str());
+    if (found) {
+        answer = jsc_value_new_object(context, nullptr, nullptr);
+        JSCValue* html = jsc_value_new_string(context, text.c_str());
+        JSCValue* follows = jsc_value_new_boolean(context, more);
+        jsc_value_object_set_property(answer, "html", html);
+        jsc_value_object_set_property(answer, "more", follows);
+        g_object_unref(follows);
+        g_object_unref(html);
+        if (!more) {
+            m_answeredPages.emplace(page);
+        }
     } else {
         if (page == kContentsPage || page == kTreePage) {
             TraceLine("bstrHtml is NULL");
@@ -260,21 +353,20 @@ void ReportView::ServeResource(WebKitURISchemeRequest* request, gpointer) {
 
 // A frame has finished loading: it receives the body, the tree or the error table its page is
 // given, and nothing when it is another page or its stylesheet failed. A frame of the report that
-// asks while its HTML is still being made is answered once it is.
+// asks for a part of its HTML still being made is answered once it is.
 gboolean ReportView::AnswerFrame(WebKitUserContentManager*, JSCValue* message,
                                  WebKitScriptMessageReply* reply, gpointer self) {
     auto* view = static_cast<ReportView*>(self);
-    std::string address = MessageText(message);
-    std::string_view page = OurPage(address);
+    FrameQuestion question = ReadQuestion(message);
+    std::string_view page = OurPage(question.address);
     JSCContext* context = jsc_value_get_context(message);
-    if (view->m_translating && (page == kContentsPage || page == kTreePage) &&
-        !view->HtmlFor(page)) {
-        view->m_waitingFrames.push_back(WaitingFrame{std::string(page),
+    if ((page == kContentsPage || page == kTreePage) && !view->PartReady(page, question.part)) {
+        view->m_waitingFrames.push_back(WaitingFrame{std::string(page), question.part,
                                                      webkit_script_message_reply_ref(reply),
                                                      JSC_CONTEXT(g_object_ref(context))});
         return TRUE;
     }
-    view->Answer(page, reply, context);
+    view->Answer(page, question.part, reply, context);
     return TRUE;
 }
 
@@ -286,27 +378,34 @@ gboolean ReportView::FrameFilled(WebKitUserContentManager*, JSCValue* message,
     JSCValue* answer = jsc_value_new_undefined(jsc_value_get_context(message));
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
-    if (page.empty() || !view->HtmlFor(page)) {
+    // Only a frame given the whole of its HTML for the report shown counts.
+    if (page.empty() || !view->m_answeredPages.contains(page)) {
         return TRUE;
     }
     TraceLine("Inserted bstrHtml in body");
     view->m_filledPages.emplace(page);
-    // The tree may be in place before the body is made; the report is shown once both are.
-    if (view->m_translating) {
-        return TRUE;
-    }
-    bool complete = view->m_html.Shown() ? view->m_filledPages.contains(kContentsPage) &&
-                                               view->m_filledPages.contains(kTreePage)
-                                         : view->m_filledPages.contains(kErrorPage);
-    if (complete && !view->m_filledReported) {
-        view->m_filledReported = true;
-        // The handler may replace itself.
-        std::function<void()> filled = view->m_filled;
-        if (filled) {
-            filled();
-        }
-    }
+    view->ReportWhenFilled();
     return TRUE;
+}
+
+// The tree may be in place before the body is made; the report is shown once every frame of
+// the page shown has its HTML.
+void ReportView::ReportWhenFilled() {
+    if (m_translating || m_filledReported) {
+        return;
+    }
+    bool complete = m_html.Shown()
+                        ? m_filledPages.contains(kContentsPage) && m_filledPages.contains(kTreePage)
+                        : m_filledPages.contains(kErrorPage);
+    if (!complete) {
+        return;
+    }
+    m_filledReported = true;
+    // The handler may replace itself.
+    std::function<void()> filled = m_filled;
+    if (filled) {
+        filled();
+    }
 }
 
 // The views follow nothing but their own pages: a link or script that leads elsewhere is

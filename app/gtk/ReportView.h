@@ -4,8 +4,10 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,23 +59,40 @@ private:
     static void ServeResource(WebKitURISchemeRequest* request, gpointer self);
     static gboolean AnswerFrame(WebKitUserContentManager* manager, JSCValue* message,
                                 WebKitScriptMessageReply* reply, gpointer self);
-    // A frame that asked for its HTML before it was made, and the means to answer it.
+    // A frame that asked for a part of its HTML before it was made, and the means to answer it.
     struct WaitingFrame {
         std::string page;
+        std::size_t part;
         WebKitScriptMessageReply* reply;
         JSCContext* context;
     };
-    // The tree, made on another thread, on its way to this one.
-    struct TreeHandOver {
+    // A part of a page's HTML, made on another thread, on its way to this one.
+    struct PartHandOver {
         ReportView* view;
-        const std::u16string* tree = nullptr;
+        std::string page;
+        std::size_t index;
+        std::size_t count;
+        std::string text;
+        std::size_t length;
     };
-    static gboolean TakeEarlyTree(gpointer data);
-    // The HTML for the page `page` as far as it is made; null for none (yet).
-    const std::u16string* HtmlFor(std::string_view page) const;
-    void Answer(std::string_view page, WebKitScriptMessageReply* reply, JSCContext* context);
+    // A part of a page's HTML that arrived while the stylesheets ran: its text (UTF-8) until
+    // its frame has taken it, and how much of the page's HTML it is (UTF-16 units).
+    struct ArrivedPart {
+        std::string text;
+        std::size_t length = 0;
+        bool arrived = false;
+        bool taken = false;
+    };
+    static gboolean TakePart(gpointer data);
+    // Whether part `part` of the page's HTML can be answered now: made, or the stylesheets ended.
+    bool PartReady(std::string_view page, std::size_t part) const;
+    // Gives the frame part `part` of its page's HTML, or the rest of it once the stylesheets
+    // ended; null for a page without HTML.
+    void Answer(std::string_view page, std::size_t part, WebKitScriptMessageReply* reply,
+                JSCContext* context);
     // Answers a frame that waited and lets go of what it was held by.
     void AnswerWaiting(WaitingFrame& frame);
+    void ReportWhenFilled();
 
     static gboolean FrameFilled(WebKitUserContentManager* manager, JSCValue* message,
                                 WebKitScriptMessageReply* reply, gpointer self);
@@ -91,9 +110,11 @@ private:
     std::chrono::steady_clock::duration m_translationTime{};
     std::chrono::milliseconds m_translationCpuTime{};
     bool m_filledReported = false;
-    // While the stylesheets run: the tree once it is made, and the frames waiting for theirs.
+    // While the stylesheets run: the parts made so far, and the frames waiting for theirs.
     bool m_translating = false;
-    const std::u16string* m_earlyTree = nullptr;
+    std::map<std::string, std::vector<ArrivedPart>, std::less<>> m_parts;
     std::vector<WaitingFrame> m_waitingFrames;
+    // The pages given the whole of their HTML for the report shown.
+    std::set<std::string, std::less<>> m_answeredPages;
     std::function<void()> m_filled;
 };

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/TextEncoding.h"
+
 #include "localisation/Localisation.h"
 #include "viewer/ReportTranslation.h"
 #include "viewer/ViewerPages.h"
@@ -18,14 +27,43 @@ protected:
     void SetUp() override { OverrideUiLanguage(kUiEnglish); }
 };
 
+// The parts handed over while the stylesheets run, by page; they come from two threads.
+struct HandedOver {
+    std::mutex lock;
+    std::map<std::string, std::vector<std::u16string>, std::less<>> parts;
+    int calls = 0;
+
+    ReportViewHtml::PartReady Taker() {
+        return [this](std::string_view page, std::size_t index, std::size_t count,
+                      std::u16string_view part) {
+            std::lock_guard<std::mutex> hold(lock);
+            ++calls;
+            std::vector<std::u16string>& pageParts = parts[std::string(page)];
+            pageParts.resize(count, u"(missing)");
+            pageParts.at(index) = part;
+        };
+    }
+
+    std::u16string Joined(std::string_view page) {
+        std::u16string joined;
+        for (const std::u16string& part : parts[std::string(page)]) {
+            joined += part;
+        }
+        return joined;
+    }
+};
+
+std::u16string FixtureReport(const std::string& name) {
+    std::ifstream file("tests/fixtures/reports/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return Utf8ToUtf16(text.str()).value_or(u"");
+}
+
 TEST_F(ReportViewHtmlTest, EachPageReceivesItsOwnFragment) {
     std::u16string report = kReport;
-    int handedOver = 0;
-    std::u16string earlyTree;
-    ReportViewHtml html = ReportViewHtml::Translate(report, 0, [&](const std::u16string* tree) {
-        ++handedOver;
-        earlyTree = tree ? *tree : u"(null)";
-    });
+    HandedOver handedOver;
+    ReportViewHtml html = ReportViewHtml::Translate(report, 0, handedOver.Taker());
     ASSERT_TRUE(html.Shown());
     EXPECT_EQ(html.Page(), kIndexPage);
     EXPECT_NE(report.front(), u'\uFEFF') << "the mark is gone from the report text itself";
@@ -37,15 +75,9 @@ TEST_F(ReportViewHtmlTest, EachPageReceivesItsOwnFragment) {
     EXPECT_NE(body->find(u"id=\"summary\""), std::u16string::npos);
     EXPECT_NE(tree->find(u"id=\"Summary\""), std::u16string::npos);
     EXPECT_NE(*body, *tree);
-    EXPECT_EQ(handedOver, 1);
-    EXPECT_EQ(earlyTree, *tree) << "the tree handed over early is the one the frame receives";
-    // Made side by side, each is what its stylesheet makes of the report alone.
-    std::u16string again = kReport;
-    std::unique_ptr<std::u16string> bodyAlone = TranslateXMLToHTML(again, kBodyStylesheet);
-    std::unique_ptr<std::u16string> treeAlone = TranslateXMLToHTML(again, kTreeStylesheet);
-    ASSERT_TRUE(bodyAlone && treeAlone);
-    EXPECT_EQ(*body, *bodyAlone);
-    EXPECT_EQ(*tree, *treeAlone);
+    EXPECT_EQ(handedOver.Joined(kTreePage), *tree)
+        << "the tree handed over early is the one the frame receives";
+    EXPECT_EQ(handedOver.Joined(kContentsPage), *body);
     EXPECT_NE(error->find(u"<caption>Error viewing report</caption>"), std::u16string::npos);
     // The frameset and the banner are written into by nobody; names are compared exactly.
     for (std::string_view page : {kIndexPage, kBannerPage, std::string_view("contents.htm"),
@@ -54,17 +86,39 @@ TEST_F(ReportViewHtmlTest, EachPageReceivesItsOwnFragment) {
     }
 }
 
+// The body is made in parts side by side with the tree; joined, they are what each stylesheet
+// makes of the report alone, with applications and processes or without any.
+TEST_F(ReportViewHtmlTest, ThePartsMadeSideBySideAreWhatEachStylesheetMakesAlone) {
+    for (std::u16string report : {FixtureReport("full.xml"), std::u16string(kReport)}) {
+        std::u16string again = report;
+        HandedOver handedOver;
+        ReportViewHtml html = ReportViewHtml::Translate(report, 0, handedOver.Taker());
+        ASSERT_TRUE(html.Shown());
+        std::unique_ptr<std::u16string> bodyAlone = TranslateXMLToHTML(again, kBodyStylesheet);
+        std::unique_ptr<std::u16string> treeAlone = TranslateXMLToHTML(again, kTreeStylesheet);
+        ASSERT_TRUE(bodyAlone && treeAlone);
+        EXPECT_EQ(*html.FragmentFor(kContentsPage), *bodyAlone);
+        EXPECT_EQ(*html.FragmentFor(kTreePage), *treeAlone);
+
+        EXPECT_EQ(handedOver.calls, 3);
+        ASSERT_EQ(handedOver.parts[std::string(kTreePage)].size(), 1u);
+        const std::vector<std::u16string>& body = handedOver.parts[std::string(kContentsPage)];
+        ASSERT_EQ(body.size(), 2u);
+        EXPECT_EQ(body[0] + body[1], *bodyAlone);
+        // The first part is the body up to the application list; the second holds no section
+        // of the first.
+        EXPECT_NE(body[0].find(u"id=\"summary\""), std::u16string::npos);
+        EXPECT_NE(body[0].find(u"id=\"applications\""), std::u16string::npos);
+        EXPECT_EQ(body[1].find(u"id=\"applications\""), std::u16string::npos);
+    }
+}
+
 TEST_F(ReportViewHtmlTest, AFailedStylesheetShowsTheErrorPageAndLeavesItsFrameEmpty) {
     std::u16string report = u"<_><Report></_>";
-    int handedOver = 0;
-    const std::u16string* earlyTree = &report;
-    ReportViewHtml html = ReportViewHtml::Translate(report, 0, [&](const std::u16string* tree) {
-        ++handedOver;
-        earlyTree = tree;
-    });
+    HandedOver handedOver;
+    ReportViewHtml html = ReportViewHtml::Translate(report, 0, handedOver.Taker());
     EXPECT_FALSE(html.Shown());
-    EXPECT_EQ(handedOver, 1);
-    EXPECT_EQ(earlyTree, nullptr) << "a tree that failed is handed over as none";
+    EXPECT_EQ(handedOver.calls, 0) << "nothing that failed is handed over";
     EXPECT_EQ(html.Page(), kErrorPage);
     EXPECT_EQ(html.FragmentFor(kContentsPage), nullptr);
     EXPECT_EQ(html.FragmentFor(kTreePage), nullptr);

@@ -8,6 +8,10 @@
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="html" encoding="UTF-8" omit-xml-declaration="yes" indent="no"/>
 
+  <!-- A large report is made in two parts side by side, written one after the other: 'head' is
+       every section up to the application list, 'details' the section of each application. -->
+  <xsl:param name="part" select="'whole'"/>
+
   <xsl:key name="classByName" match="/_/Machine/Class" use="@ClassName"/>
 
   <!-- Boolean values are written in the words of the user's language. -->
@@ -25,67 +29,73 @@
 
   <!-- Each list is shown twice (summary and its own section): build it once. -->
   <xsl:variable name="processColumns">
-    <xsl:call-template name="three-columns">
-      <xsl:with-param name="entries" select="$processes"/>
-    </xsl:call-template>
+    <xsl:if test="$part != 'details'">
+      <xsl:call-template name="three-columns">
+        <xsl:with-param name="entries" select="$processes"/>
+      </xsl:call-template>
+    </xsl:if>
   </xsl:variable>
   <xsl:variable name="applicationColumns">
-    <xsl:call-template name="three-columns">
-      <xsl:with-param name="entries" select="$applications"/>
-    </xsl:call-template>
+    <xsl:if test="$part != 'details'">
+      <xsl:call-template name="three-columns">
+        <xsl:with-param name="entries" select="$applications"/>
+      </xsl:call-template>
+    </xsl:if>
   </xsl:variable>
 
   <xsl:template match="/">
-    <xsl:call-template name="summary-section"/>
-    <xsl:if test="$softwareClass">
-      <xsl:call-template name="software-section"/>
-      <xsl:apply-templates select="$softwareClass/*" mode="product-section"/>
+    <xsl:if test="$part != 'details'">
+      <xsl:call-template name="summary-section"/>
+      <xsl:if test="$softwareClass">
+        <xsl:call-template name="software-section"/>
+        <xsl:apply-templates select="$softwareClass/*" mode="product-section"/>
+      </xsl:if>
+      <xsl:call-template name="class-section">
+        <xsl:with-param name="id" select="'computerSystem'"/>
+        <xsl:with-param name="caption">@@body.machine.title@@</xsl:with-param>
+        <xsl:with-param name="class" select="key('classByName', 'Computer System')"/>
+      </xsl:call-template>
+      <xsl:call-template name="class-section">
+        <xsl:with-param name="id" select="'operatingSystem'"/>
+        <xsl:with-param name="caption">@@body.os.title@@</xsl:with-param>
+        <xsl:with-param name="class" select="key('classByName', 'Operating System')"/>
+      </xsl:call-template>
+      <xsl:call-template name="hardware-section"/>
+      <xsl:call-template name="class-section">
+        <xsl:with-param name="id" select="'desktopMonitor'"/>
+        <xsl:with-param name="caption">@@body.monitor.title@@</xsl:with-param>
+        <xsl:with-param name="class" select="key('classByName', 'Desktop Monitor')"/>
+      </xsl:call-template>
+      <xsl:call-template name="class-section">
+        <xsl:with-param name="id" select="'processor'"/>
+        <xsl:with-param name="caption">@@body.cpu.title@@</xsl:with-param>
+        <xsl:with-param name="class" select="key('classByName', 'Processor')"/>
+      </xsl:call-template>
+      <xsl:call-template name="class-section">
+        <xsl:with-param name="id" select="'cacheMemory'"/>
+        <xsl:with-param name="caption">@@body.cache.title@@</xsl:with-param>
+        <xsl:with-param name="class" select="key('classByName', 'Cache Memory')"/>
+      </xsl:call-template>
+      <xsl:call-template name="base-board-section"/>
+      <xsl:call-template name="class-section">
+        <xsl:with-param name="id" select="'BIOS'"/>
+        <xsl:with-param name="caption">@@body.bios.title@@</xsl:with-param>
+        <xsl:with-param name="class" select="key('classByName', 'BIOS')"/>
+      </xsl:call-template>
+      <xsl:call-template name="class-section">
+        <xsl:with-param name="id" select="'physicalMemory'"/>
+        <xsl:with-param name="caption">@@body.memory.sectionTitle@@</xsl:with-param>
+        <xsl:with-param name="class" select="key('classByName', 'Physical Memory')"/>
+      </xsl:call-template>
+      <xsl:call-template name="disk-drive-section"/>
+      <xsl:call-template name="logical-disk-section"/>
+      <xsl:call-template name="class-section">
+        <xsl:with-param name="id" select="'networkAdapters'"/>
+        <xsl:with-param name="caption">@@body.network.title@@</xsl:with-param>
+        <xsl:with-param name="class" select="key('classByName', 'Network Adapter Configuration')"/>
+      </xsl:call-template>
+      <xsl:call-template name="process-sections"/>
     </xsl:if>
-    <xsl:call-template name="class-section">
-      <xsl:with-param name="id" select="'computerSystem'"/>
-      <xsl:with-param name="caption">@@body.machine.title@@</xsl:with-param>
-      <xsl:with-param name="class" select="key('classByName', 'Computer System')"/>
-    </xsl:call-template>
-    <xsl:call-template name="class-section">
-      <xsl:with-param name="id" select="'operatingSystem'"/>
-      <xsl:with-param name="caption">@@body.os.title@@</xsl:with-param>
-      <xsl:with-param name="class" select="key('classByName', 'Operating System')"/>
-    </xsl:call-template>
-    <xsl:call-template name="hardware-section"/>
-    <xsl:call-template name="class-section">
-      <xsl:with-param name="id" select="'desktopMonitor'"/>
-      <xsl:with-param name="caption">@@body.monitor.title@@</xsl:with-param>
-      <xsl:with-param name="class" select="key('classByName', 'Desktop Monitor')"/>
-    </xsl:call-template>
-    <xsl:call-template name="class-section">
-      <xsl:with-param name="id" select="'processor'"/>
-      <xsl:with-param name="caption">@@body.cpu.title@@</xsl:with-param>
-      <xsl:with-param name="class" select="key('classByName', 'Processor')"/>
-    </xsl:call-template>
-    <xsl:call-template name="class-section">
-      <xsl:with-param name="id" select="'cacheMemory'"/>
-      <xsl:with-param name="caption">@@body.cache.title@@</xsl:with-param>
-      <xsl:with-param name="class" select="key('classByName', 'Cache Memory')"/>
-    </xsl:call-template>
-    <xsl:call-template name="base-board-section"/>
-    <xsl:call-template name="class-section">
-      <xsl:with-param name="id" select="'BIOS'"/>
-      <xsl:with-param name="caption">@@body.bios.title@@</xsl:with-param>
-      <xsl:with-param name="class" select="key('classByName', 'BIOS')"/>
-    </xsl:call-template>
-    <xsl:call-template name="class-section">
-      <xsl:with-param name="id" select="'physicalMemory'"/>
-      <xsl:with-param name="caption">@@body.memory.sectionTitle@@</xsl:with-param>
-      <xsl:with-param name="class" select="key('classByName', 'Physical Memory')"/>
-    </xsl:call-template>
-    <xsl:call-template name="disk-drive-section"/>
-    <xsl:call-template name="logical-disk-section"/>
-    <xsl:call-template name="class-section">
-      <xsl:with-param name="id" select="'networkAdapters'"/>
-      <xsl:with-param name="caption">@@body.network.title@@</xsl:with-param>
-      <xsl:with-param name="class" select="key('classByName', 'Network Adapter Configuration')"/>
-    </xsl:call-template>
-    <xsl:call-template name="process-sections"/>
     <xsl:call-template name="application-sections"/>
   </xsl:template>
 
@@ -1763,32 +1773,36 @@
   </xsl:template>
 
   <xsl:template name="application-sections">
-    <div class="report" id="applications">
-      <table>
-        <caption>@@body.apps.title@@</caption>
-        <tr class="odd">
-          <td>@@body.apps.note@@</td>
-        </tr>
-      </table>
-      <xsl:copy-of select="$applicationColumns"/>
-    </div>
-    <xsl:for-each select="$applications">
-      <xsl:sort select="concat(Value[@Name = 'DisplayName']/@Data, @Key)"/>
-      <div class="report" id="{concat('A', position())}">
+    <xsl:if test="$part != 'details'">
+      <div class="report" id="applications">
         <table>
-          <tr>
-            <th>@@body.item@@</th>
-            <th>
-              <xsl:text>@@body.apps.application@@</xsl:text>
-              <xsl:text> '</xsl:text>
-              <xsl:call-template name="application-name"/>
-              <xsl:text>'</xsl:text>
-            </th>
+          <caption>@@body.apps.title@@</caption>
+          <tr class="odd">
+            <td>@@body.apps.note@@</td>
           </tr>
-          <xsl:apply-templates select="Value" mode="registry-row"/>
         </table>
+        <xsl:copy-of select="$applicationColumns"/>
       </div>
-    </xsl:for-each>
+    </xsl:if>
+    <xsl:if test="$part != 'head'">
+      <xsl:for-each select="$applications">
+        <xsl:sort select="concat(Value[@Name = 'DisplayName']/@Data, @Key)"/>
+        <div class="report" id="{concat('A', position())}">
+          <table>
+            <tr>
+              <th>@@body.item@@</th>
+              <th>
+                <xsl:text>@@body.apps.application@@</xsl:text>
+                <xsl:text> '</xsl:text>
+                <xsl:call-template name="application-name"/>
+                <xsl:text>'</xsl:text>
+              </th>
+            </tr>
+            <xsl:apply-templates select="Value" mode="registry-row"/>
+          </table>
+        </div>
+      </xsl:for-each>
+    </xsl:if>
   </xsl:template>
 
   <xsl:template match="Value" mode="registry-row">

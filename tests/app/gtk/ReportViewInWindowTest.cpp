@@ -76,13 +76,16 @@ protected:
         return RunUntil([this] { return filled_; });
     }
 
-    std::string PageText() {
+    std::string PageText() { return RunScript(kReadFrames); }
+
+    // The text a script run in the top frame returns; `arguments` (a{sv}) are its variables.
+    std::string RunScript(const char* script, GVariant* arguments = nullptr) {
         struct Answer {
             bool done = false;
             std::string text;
         } answer;
         webkit_web_view_call_async_javascript_function(
-            view_->ReportWebView(), kReadFrames, -1, nullptr, nullptr, nullptr, nullptr,
+            view_->ReportWebView(), script, -1, arguments, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* reading = static_cast<Answer*>(data);
                 JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
@@ -132,6 +135,36 @@ TEST_F(ReportViewInWindowTest, FramesThatAskWhileTheStylesheetsRunAreAnsweredWhe
     std::string text = PageText();
     EXPECT_NE(text.find("tree: Summary"), std::string::npos) << text;
     EXPECT_NE(text.find("ws-first.example.com"), std::string::npos) << text;
+}
+
+// The body arrives in parts, each parsed as it comes; what the frame ends with is what its whole
+// HTML makes as the body's inner HTML, element for element and attribute for attribute.
+constexpr char kCompareBody[] = R"(
+var report = window.frames["REPORT"];
+var probe = report.document.createElement("body");
+probe.innerHTML = expected;
+var shown = report.document.body;
+if (probe.innerHTML !== shown.innerHTML) {
+  return "differs: " + probe.innerHTML.length + " characters expected, " +
+      shown.innerHTML.length + " shown";
+}
+return "same, " + shown.querySelectorAll("div.report").length + " sections";
+)";
+
+TEST_F(ReportViewInWindowTest, TheBodyInPartsIsWhatItsWholeHtmlMakes) {
+    ASSERT_TRUE(ShowAndWait(Report("ws-first.example.com")));
+    const std::u16string* body = view_->FragmentFor("Contents.htm");
+    ASSERT_NE(body, nullptr);
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&arguments, "{sv}", "expected",
+                          g_variant_new_string(Utf16ToUtf8(*body).c_str()));
+    std::string answer = RunScript(kCompareBody, g_variant_builder_end(&arguments));
+    EXPECT_TRUE(answer.starts_with("same, ")) << answer;
+    // Sections of both parts: those before the application list and one per application.
+    EXPECT_NE(answer, "same, 0 sections");
+    EXPECT_NE(body->find(u"id=\"applications\""), std::u16string::npos);
+    EXPECT_NE(body->find(u"id=\"A1\""), std::u16string::npos);
 }
 
 TEST_F(ReportViewInWindowTest, ASecondReportTakesThePlaceOfTheFirst) {
