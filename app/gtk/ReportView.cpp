@@ -29,8 +29,8 @@ constexpr char kFilledChannel[] = "reportFrameFilled";
 // Runs in every frame once its document has loaded: asks the program for the HTML of its page
 // (the page is told by the frame's address, never by anything the page says) and writes it into
 // the body. The HTML arrives as a value, never as script text, in one part or, for a large
-// body, in several: each part is parsed as it arrives, in the body's place as its inner HTML
-// would be, and the body receives all of them at once after the last.
+// body, in several, each written as soon as it arrives: the first as the body's inner HTML, the
+// others after it. The frame says it is filled after the last.
 constexpr char kFrameScript[] = R"(
 (function () {
   "use strict";
@@ -39,25 +39,23 @@ constexpr char kFrameScript[] = R"(
     return;
   }
   var address = String(document.location.href);
-  var parts = [];
+  var written = 0;
   function ask() {
-    channels.reportFrame.postMessage([address, parts.length]).then(place, function () {});
+    channels.reportFrame.postMessage([address, written]).then(write, function () {});
   }
-  function place(answer) {
+  function write(answer) {
     if (!answer || typeof answer.html !== "string" || !document.body) {
       return;
     }
-    if (parts.length === 0 && !answer.more) {
+    if (written === 0) {
       document.body.innerHTML = answer.html;
     } else {
-      var range = document.createRange();
-      range.selectNodeContents(document.body);
-      parts.push(range.createContextualFragment(answer.html));
-      if (answer.more) {
-        ask();
-        return;
-      }
-      document.body.replaceChildren.apply(document.body, parts);
+      document.body.insertAdjacentHTML("beforeend", answer.html);
+    }
+    ++written;
+    if (answer.more) {
+      ask();
+      return;
     }
     channels.reportFrameFilled.postMessage(address);
   }

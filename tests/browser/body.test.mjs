@@ -89,6 +89,32 @@ describe('links in the body', () => {
   });
 });
 
+describe('a body written while it is shown', () => {
+  // The program writes a large body in parts, each after the last; a body written anew
+  // replaces what was there.
+  it('full.xml: sections added keep the one shown; a body written anew starts at the summary', async () => {
+    await withViewer(browser, 'full.xml', async (viewer) => {
+      const original = await viewer.report.evaluate(() => document.body.innerHTML);
+      await viewer.report.evaluate(() => showReport('computerSystem'));
+      await viewer.waitForSection('computerSystem', 'before anything is added');
+
+      await viewer.report.evaluate(() =>
+        document.body.insertAdjacentHTML('beforeend', '<div class="report" id="added">added</div>'),
+      );
+      await viewer.report.evaluate(() => showReport('added'));
+      await viewer.waitForSection('added', 'after a section was added behind the others');
+
+      await viewer.report.evaluate((html) => {
+        document.body.innerHTML = html;
+      }, original);
+      await viewer.waitForSection('summary', 'after the body was written anew');
+      await viewer.report.evaluate(() => showReport('processor'));
+      await viewer.waitForSection('processor', 'after a link in the body written anew');
+      viewer.assertNoErrors();
+    });
+  });
+});
+
 describe('WMI notice', () => {
   const notice = 'Report Limited by WMI';
   const cases = [

@@ -137,8 +137,9 @@ TEST_F(ReportViewInWindowTest, FramesThatAskWhileTheStylesheetsRunAreAnsweredWhe
     EXPECT_NE(text.find("ws-first.example.com"), std::string::npos) << text;
 }
 
-// The body arrives in parts, each parsed as it comes; what the frame ends with is what its whole
-// HTML makes as the body's inner HTML, element for element and attribute for attribute.
+// The body arrives in parts, each written after the last as it comes; what the frame ends with
+// is what its whole HTML makes as the body's inner HTML, element for element and attribute for
+// attribute.
 constexpr char kCompareBody[] = R"(
 var report = window.frames["REPORT"];
 var probe = report.document.createElement("body");
