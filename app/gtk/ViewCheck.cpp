@@ -79,6 +79,24 @@ lines.push("script " + (marked ? "ran" : "none"));
 return lines.join("\n");
 )";
 
+// Runs in the top frame once the frames are filled: lays out both frames and waits for the next
+// frame to be drawn, which is when a person first sees the report. Without a frame drawn within
+// five seconds it says so.
+constexpr char kLayOutScript[] = R"(
+[window.frames["SIDEBAR"], window.frames["REPORT"], window].forEach(function (w) {
+  if (w && w.document.body) {
+    w.document.body.getBoundingClientRect();
+  }
+});
+return await new Promise(function (done) {
+  var late = setTimeout(function () { done("not drawn in 5 s"); }, 5000);
+  requestAnimationFrame(function () {
+    clearTimeout(late);
+    done("drawn");
+  });
+});
+)";
+
 struct Check {
     ReportView* view;
     GtkWidget* window;
@@ -279,6 +297,24 @@ GVariant* ExpectedHtml(const ReportView& view) {
     return g_variant_builder_end(&builder);
 }
 
+// The report is laid out and drawn: the checks follow.
+void LaidOut(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* check = static_cast<Check*>(data);
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                            result, nullptr);
+    char* how = value ? jsc_value_to_string(value) : nullptr;
+    // "drawn", or "not drawn" with the reason; then what the processes used until then.
+    std::printf("%s\n%s\n", how ? how : "not drawn: the script failed", UsageLines().c_str());
+    std::fflush(stdout);
+    g_free(how);
+    if (value) {
+        g_object_unref(value);
+    }
+    webkit_web_view_call_async_javascript_function(check->view->ReportWebView(), kCheckScript, -1,
+                                                   ExpectedHtml(*check->view), nullptr, nullptr,
+                                                   nullptr, CheckDone, check);
+}
+
 gboolean GiveUp(gpointer data) {
     auto* check = static_cast<Check*>(data);
     std::printf("check failed: the frames were not filled %u s after the report was shown\n",
@@ -311,17 +347,15 @@ void StartViewCheck(ReportView& view, GtkWidget* window, std::function<void(int)
         check, nullptr);
     view.EnableConsoleOutput();
     view.SetFilledHandler([check] {
-        // Measured before the checks, which parse the HTML once more.
-        std::printf("filled\ntranslate-ms %lld cpu-ms %lld\n%s\n",
+        std::printf("filled\ntranslate-ms %lld cpu-ms %lld\n",
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                check->view->TranslationTime())
                                                .count()),
-                    static_cast<long long>(check->view->TranslationCpuTime().count()),
-                    UsageLines().c_str());
+                    static_cast<long long>(check->view->TranslationCpuTime().count()));
         std::fflush(stdout);
         check->view->SetFilledHandler(nullptr);
-        webkit_web_view_call_async_javascript_function(check->view->ReportWebView(), kCheckScript,
-                                                       -1, ExpectedHtml(*check->view), nullptr,
-                                                       nullptr, nullptr, CheckDone, check);
+        webkit_web_view_call_async_javascript_function(check->view->ReportWebView(), kLayOutScript,
+                                                       -1, nullptr, nullptr, nullptr, nullptr,
+                                                       LaidOut, check);
     });
 }

@@ -13,9 +13,13 @@ class ReportView;
 // `window` when QUORVANE_TEST_SCREENSHOT names a file, and ends through `quit` (0 when the
 // checks could run, 1 when they could not):
 //
-//   filled                       the frames hold their HTML; then, measured at that moment:
+//   filled                       the frames hold their HTML; then:
 //   translate-ms N cpu-ms N      how long the two transformations ran, side by side, and the
 //                                processor time the program spent meanwhile
+//   drawn                        both frames laid out and the next frame drawn ("not drawn"
+//                                and the reason when that did not happen within 5 s); then,
+//                                measured at that moment (before the checks, which parse the
+//                                HTML once more):
 //   process NAME cpu-ms N peak-kib N
 //                                this process (ui) and each web process (name/pid): processor
 //                                time so far and peak resident memory
