@@ -1,6 +1,6 @@
 // Times the report view's two stylesheets on a report, each alone and one after the other, then
-// both side by side as the programs run them (the body in two parts); for setting a window's time to the report shown
-// beside the transformations' own (bench/report-view):
+// both side by side as the programs run them (the body in two parts); for setting a window's time
+// to the report shown beside the transformations' own (bench/report-view):
 //
 //   quorvane-bench-transform REPORT
 //
