@@ -267,13 +267,27 @@ void ReportView::AnswerWaiting(WaitingFrame& frame) {
     g_object_unref(frame.context);
 }
 
-bool ReportView::PartReady(std::string_view page, std::size_t part) const {
-    if (!m_translating) {
-        return true;
-    }
+ReportView::ArrivedPart* ReportView::PartToGive(std::string_view page, std::size_t part) {
     auto parts = m_parts.find(page);
-    return parts != m_parts.end() && part < parts->second.size() && parts->second[part].arrived &&
-           !parts->second[part].taken;
+    if (parts == m_parts.end() || part >= parts->second.size()) {
+        return nullptr;
+    }
+    ArrivedPart& arrived = parts->second[part];
+    return arrived.arrived && !arrived.taken ? &arrived : nullptr;
+}
+
+std::size_t ReportView::LengthBefore(std::string_view page, std::size_t part) const {
+    std::size_t length = 0;
+    if (auto parts = m_parts.find(page); parts != m_parts.end()) {
+        for (std::size_t earlier = 0; earlier < part && earlier < parts->second.size(); ++earlier) {
+            length += parts->second[earlier].length;
+        }
+    }
+    return length;
+}
+
+bool ReportView::PartReady(std::string_view page, std::size_t part) {
+    return !m_translating || PartToGive(page, part);
 }
 
 void ReportView::Answer(std::string_view page, std::size_t part, WebKitScriptMessageReply* reply,
@@ -281,24 +295,16 @@ void ReportView::Answer(std::string_view page, std::size_t part, WebKitScriptMes
     std::string text;
     bool found = false;
     bool more = false;
-    auto parts = m_parts.find(page);
-    if (parts != m_parts.end() && part < parts->second.size() && parts->second[part].arrived &&
-        !parts->second[part].taken) {
+    if (ArrivedPart* early = PartToGive(page, part)) {
         // A part made early; its text is given once only, a frame loaded again gets the rest.
-        text = std::move(parts->second[part].text);
-        parts->second[part].text = std::string();
-        parts->second[part].taken = true;
+        text = std::move(early->text);
+        early->taken = true;
         found = true;
-        more = part + 1 < parts->second.size();
+        more = part + 1 < m_parts.find(page)->second.size();
     } else if (const std::u16string* html =
                    page.empty() || m_translating ? nullptr : m_html.FragmentFor(page)) {
         // The rest of the page's HTML after the parts its frame already has.
-        std::size_t offset = 0;
-        for (std::size_t earlier = 0;
-             parts != m_parts.end() && earlier < part && earlier < parts->second.size();
-             ++earlier) {
-            offset += parts->second[earlier].length;
-        }
+        std::size_t offset = LengthBefore(page, part);
         if (offset <= html->size()) {
             text = Utf16ToUtf8(std::u16string_view(*html).substr(offset));
             found = true;

@@ -84,8 +84,12 @@ private:
         bool taken = false;
     };
     static gboolean TakePart(gpointer data);
+    // The part of the page's HTML made early and not yet given to its frame; null for none.
+    ArrivedPart* PartToGive(std::string_view page, std::size_t part);
+    // How much of the page's HTML (UTF-16 units) the parts before `part` that arrived early are.
+    std::size_t LengthBefore(std::string_view page, std::size_t part) const;
     // Whether part `part` of the page's HTML can be answered now: made, or the stylesheets ended.
-    bool PartReady(std::string_view page, std::size_t part) const;
+    bool PartReady(std::string_view page, std::size_t part);
     // Gives the frame part `part` of its page's HTML, or the rest of it once the stylesheets
     // ended; null for a page without HTML.
     void Answer(std::string_view page, std::size_t part, WebKitScriptMessageReply* reply,
