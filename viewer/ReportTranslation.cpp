@@ -39,7 +39,8 @@ std::unique_ptr<std::u16string> LoadStylesheet(std::uint16_t id, std::uint16_t l
 std::unique_ptr<std::u16string> TranslateXMLToHTML(std::u16string& reportXml,
                                                    std::string_view stylesheetName,
                                                    std::uint16_t language,
-                                                   const XsltParameters& parameters) {
+                                                   const XsltParameters& parameters,
+                                                   const XsltHtmlMade& made) {
     TraceLine("Start: void CQuorvane2_0Dlg::TranslateXMLToHTML");
     DropByteOrderMark(reportXml);
     std::uint16_t id = stylesheetName == kTreeStylesheet   ? kTreeStylesheetId
@@ -50,7 +51,7 @@ std::unique_ptr<std::u16string> TranslateXMLToHTML(std::u16string& reportXml,
     std::unique_ptr<std::u16string> html;
     TraceLine("xT.GetHtmlFromXsl(bstrXmlTemp, bstrXSL, bstrHtmlResult);");
     XsltTransform transform;
-    transform.GetHtmlFromXsl(&reportXml, stylesheet.get(), html, parameters);
+    transform.GetHtmlFromXsl(&reportXml, stylesheet.get(), html, parameters, made);
     TraceLine("xT.GetHtmlFromXsl(bstrXmlTemp, bstrXSL, bstrHtmlResult);");
     TraceLine("End: void CQuorvane2_0Dlg::TranslateXMLToHTML");
     return html;

@@ -15,11 +15,12 @@ inline constexpr std::string_view kTreeStylesheet = "QVR_REPORT_TREE.XSL";
 // or of `language`. A byte-order mark at the start of `reportXml` is removed from the text
 // itself. Null when the stylesheet is unknown, missing in that language (there is no
 // fallback to another language) or the transformation fails. `parameters` go to the
-// stylesheet's parameters.
+// stylesheet's parameters; `made` sees the HTML as soon as it is made (XsltHtmlMade).
 std::unique_ptr<std::u16string> TranslateXMLToHTML(std::u16string& reportXml,
                                                    std::string_view stylesheetName,
                                                    std::uint16_t language = 0,
-                                                   const XsltParameters& parameters = {});
+                                                   const XsltParameters& parameters = {},
+                                                   const XsltHtmlMade& made = {});
 
 // The error table shown instead of a report that cannot be shown, in the UI language or in
 // `language`.

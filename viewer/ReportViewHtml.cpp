@@ -18,15 +18,24 @@ constexpr char kBodyHeadPart[] = "head";
 constexpr char kBodyDetailsPart[] = "details";
 
 // The line break that ends a whole transformation's output follows the last part of the body,
-// even one that has no section (a report without applications). Null when there is no memory
+// even one that has no section (a report without applications). False when there is no memory
 // for it.
-void EndWithLineBreak(std::unique_ptr<std::u16string>& part) {
+bool EndWithLineBreak(std::u16string& part) {
     try {
-        if (part && !part->ends_with(u'\n')) {
-            part->push_back(u'\n');
+        if (!part.ends_with(u'\n')) {
+            part.push_back(u'\n');
         }
+        return true;
     } catch (const std::bad_alloc&) {
-        part.reset();
+        return false;
+    }
+}
+
+// The head ends where the whole body would go on, without the line break that ends every
+// transformation's output.
+void EndWithoutLineBreak(std::u16string& part) {
+    if (part.ends_with(u'\n')) {
+        part.pop_back();
     }
 }
 
@@ -41,47 +50,53 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
     }
     ReportViewHtml html;
     // Memory that runs out fails a stylesheet as a failed transformation would.
-    auto translate = [&](std::string_view stylesheet, const XsltParameters& parameters) {
+    auto translate = [&](std::string_view stylesheet, const XsltParameters& parameters,
+                         const XsltHtmlMade& made) {
         try {
-            return TranslateXMLToHTML(reportXml, stylesheet, language, parameters);
+            return TranslateXMLToHTML(reportXml, stylesheet, language, parameters, made);
         } catch (const std::bad_alloc&) {
             return std::unique_ptr<std::u16string>();
         }
     };
-    // A hand-over that fails leaves the part to be taken with the rest.
+    // Each part is handed over as soon as it is made, before its transformation's documents are
+    // freed. A hand-over that fails leaves the part to be taken with the rest.
     auto handOver = [&](std::string_view page, std::size_t index, std::size_t count,
-                        const std::unique_ptr<std::u16string>& part) {
+                        const std::u16string& part) noexcept {
         try {
-            if (partReady && part) {
-                partReady(page, index, count, *part);
+            if (partReady) {
+                partReady(page, index, count, part);
             }
         } catch (const std::bad_alloc&) {
         }
     };
     // A large report takes seconds with each stylesheet. The body is made in two parts, so
-    // that this thread makes the first while another makes the tree and then the second; the
-    // tree and the first part are handed over as soon as they are made. Without a thread, one
-    // after the other.
+    // that this thread makes the first while another makes the tree and then the second. Without
+    // a thread, one after the other.
     std::unique_ptr<std::u16string> head;
     std::unique_ptr<std::u16string> details;
     {
         SideWork side([&] {
-            html.m_tree = translate(kTreeStylesheet, {});
-            handOver(kTreePage, 0, 1, html.m_tree);
+            html.m_tree = translate(kTreeStylesheet, {}, [&](std::u16string& tree) noexcept {
+                handOver(kTreePage, 0, 1, tree);
+            });
             // The tree's documents are freed by now; their memory goes back rather than
             // staying in this thread's heap while the body's documents grow.
             process_memory::ReturnFreedMemory();
-            details = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyDetailsPart}});
-            EndWithLineBreak(details);
-            handOver(kContentsPage, 1, 2, details);
+            details = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyDetailsPart}},
+                                [&](std::u16string& part) noexcept {
+                                    if (EndWithLineBreak(part)) {
+                                        handOver(kContentsPage, 1, 2, part);
+                                    }
+                                });
+            if (details && !EndWithLineBreak(*details)) {
+                details.reset();
+            }
         });
-        head = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyHeadPart}});
-        // The head ends where the whole body would go on, without the line break that ends
-        // every transformation's output.
-        if (head && head->ends_with(u'\n')) {
-            head->pop_back();
-        }
-        handOver(kContentsPage, 0, 2, head);
+        head = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyHeadPart}},
+                         [&](std::u16string& part) noexcept {
+                             EndWithoutLineBreak(part);
+                             handOver(kContentsPage, 0, 2, part);
+                         });
     }
     if (head && details) {
         try {

@@ -2,7 +2,7 @@
 #include "platform/libxslt/LibxsltTransform.h"
 
 extern "C" __attribute__((visibility("default"))) const LibxsltModuleEntries*
-QuorvaneXsltModule2() {
+QuorvaneXsltModule3() {
     static constexpr LibxsltModuleEntries entries{&TransformWithLibxslt};
     return &entries;
 }

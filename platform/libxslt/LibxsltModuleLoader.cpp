@@ -4,7 +4,8 @@
 
 bool XsltTransform::GetHtmlFromXsl(const std::u16string* xmlText, const std::u16string* xslText,
                                    std::unique_ptr<std::u16string>& result,
-                                   const XsltParameters& parameters) const {
+                                   const XsltParameters& parameters,
+                                   const XsltHtmlMade& made) const {
     // The module is opened on first use and kept for the rest of the run.
     static ProgramModule module(kLibxsltModuleFile);
     static const LibxsltModuleEntries* const entries =
@@ -13,5 +14,5 @@ bool XsltTransform::GetHtmlFromXsl(const std::u16string* xmlText, const std::u16
         DebugPrint("Failed to load the transformation module.\n");
         return false;
     }
-    return entries->transform(xmlText, xslText, parameters, result);
+    return entries->transform(xmlText, xslText, parameters, made, result);
 }

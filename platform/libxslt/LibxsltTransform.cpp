@@ -398,9 +398,10 @@ bool GiveParameters(xsltTransformContext* context, const XsltParameters& paramet
     return xsltQuoteUserParams(context, pairs.data()) == 0;
 }
 
-// The HTML the stylesheet makes of the report; nothing after the diagnostic.
+// The HTML the stylesheet makes of the report, shown to `made` before the documents are freed;
+// nothing after the diagnostic.
 std::optional<std::u16string> Transform(xmlDoc* report, Document stylesheetDocument,
-                                        const XsltParameters& parameters,
+                                        const XsltParameters& parameters, const XsltHtmlMade& made,
                                         LibraryMessages& messages) {
     messages.Clear();
     std::string outside = FindOutsideReach(xmlDocGetRootElement(stylesheetDocument.get()));
@@ -474,6 +475,8 @@ std::optional<std::u16string> Transform(xmlDoc* report, Document stylesheetDocum
     if (!text) {
         ReportFailedCall("XsltTransform: error in transformNode()", win::E_FAIL,
                          "Utf8ToUtf16(html)");
+    } else if (made) {
+        made(*text);
     }
     return text;
 }
@@ -485,7 +488,7 @@ std::u16string_view TextOf(const std::u16string* text) {
 }  // namespace
 
 bool TransformWithLibxslt(const std::u16string* xmlText, const std::u16string* xslText,
-                          const XsltParameters& parameters,
+                          const XsltParameters& parameters, const XsltHtmlMade& made,
                           std::unique_ptr<std::u16string>& result) {
     InstallRefusingHandlers();
     LibraryMessages messages;
@@ -500,7 +503,7 @@ bool TransformWithLibxslt(const std::u16string* xmlText, const std::u16string* x
         return false;
     }
     std::optional<std::u16string> html =
-        Transform(report.get(), std::move(stylesheet), parameters, messages);
+        Transform(report.get(), std::move(stylesheet), parameters, made, messages);
     if (!html) {
         return false;
     }

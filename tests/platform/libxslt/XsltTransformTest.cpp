@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/TextEncoding.h"
 #include "platform/trace/Trace.h"
@@ -50,6 +51,7 @@ const std::string kShowClass = Stylesheet(
 struct Outcome {
     bool succeeded;
     std::string trace;
+    int madeCalls;  // how often the HTML was shown as made
 };
 
 class XsltTransformTest : public ::testing::Test {
@@ -61,9 +63,11 @@ protected:
     // Everything the call wrote to standard error, the libraries' own output included.
     static Outcome Run(const std::u16string* xml, const std::u16string* xsl,
                        std::unique_ptr<std::u16string>& result) {
+        int madeCalls = 0;
         testing::internal::CaptureStderr();
-        const bool succeeded = XsltTransform().GetHtmlFromXsl(xml, xsl, result);
-        return {succeeded, testing::internal::GetCapturedStderr()};
+        const bool succeeded = XsltTransform().GetHtmlFromXsl(
+            xml, xsl, result, {}, [&](std::u16string&) noexcept { ++madeCalls; });
+        return {succeeded, testing::internal::GetCapturedStderr(), madeCalls};
     }
     static Outcome Run(const std::string& xml, const std::string& xsl,
                        std::unique_ptr<std::u16string>& result) {
@@ -189,6 +193,23 @@ TEST_F(XsltTransformTest, ParametersTakeTheirTextsAsTheyStand) {
     }
 }
 
+// The HTML is shown to the caller once, as made, and what the caller makes of it is the result.
+TEST_F(XsltTransformTest, TheHtmlIsShownAsMadeAndItsChangesStand) {
+    const std::u16string report = U16(kReport);
+    const std::u16string stylesheet = U16(kShowClass);
+    std::vector<std::u16string> shown;
+    std::unique_ptr<std::u16string> result;
+    EXPECT_TRUE(XsltTransform().GetHtmlFromXsl(&report, &stylesheet, result, {},
+                                               [&](std::u16string& html) noexcept {
+                                                   shown.push_back(html);
+                                                   html.pop_back();
+                                               }));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], u"<div class=\"report\" id=\"summary\"><p>CPU</p></div>\n");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(*result, u"<div class=\"report\" id=\"summary\"><p>CPU</p></div>");
+}
+
 TEST_F(XsltTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
     const std::u16string report = U16(kReport);
     const std::u16string stylesheet = U16(kShowClass);
@@ -243,6 +264,7 @@ TEST_F(XsltTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
         const std::u16string* before = result.get();
         Outcome outcome = Run(c.xml, c.xsl, result);
         EXPECT_FALSE(outcome.succeeded);
+        EXPECT_EQ(outcome.madeCalls, 0);
         EXPECT_EQ(result.get(), before);
         EXPECT_EQ(*before, u"previous");
         // One diagnostic and nothing from the libraries: it starts the output and its text
