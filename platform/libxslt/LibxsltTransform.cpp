@@ -5,6 +5,8 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/documents.h>
+#include <libxslt/extensions.h>
+#include <libxslt/extra.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/variables.h>
@@ -188,6 +190,10 @@ void InstallRefusingHandlers() {
         gOtherXsltErrorHandler = xsltGenericError;
         gOtherXsltErrorContext = xsltGenericErrorContext;
         xsltSetGenericErrorFunc(nullptr, &DispatchXsltMessage);
+        // The one extension the report stylesheets use: a list sorted once into a variable is
+        // read back as nodes. Nothing else of the extension's namespace is offered.
+        xsltRegisterExtModuleFunction(BAD_CAST "node-set", BAD_CAST "http://exslt.org/common",
+                                      &xsltFunctionNodeSet);
         return true;
     }();
     static_cast<void>(installed);

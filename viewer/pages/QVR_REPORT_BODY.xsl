@@ -5,7 +5,8 @@
   another. Links carry the section, tree entry and branch to show in data- attributes, so no
   report value ever enters script text.
 -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+    xmlns:exsl="http://exslt.org/common" exclude-result-prefixes="exsl">
   <xsl:output method="html" encoding="UTF-8" omit-xml-declaration="yes" indent="no"/>
 
   <!-- A large report is made in two parts side by side, written one after the other: 'head' is
@@ -585,20 +586,32 @@
   <xsl:template name="three-columns">
     <xsl:param name="entries"/>
     <xsl:variable name="count" select="count($entries)"/>
+    <!-- The entries are sorted once, into links; each column takes its share of them. -->
+    <xsl:variable name="sortedLinks">
+      <xsl:for-each select="$entries">
+        <xsl:sort select="concat(self::pseudo_Asset/@Name,
+                                 self::Application/Value[@Name = 'DisplayName']/@Data,
+                                 self::Application/@Key)"/>
+        <xsl:apply-templates select="." mode="list-link">
+          <xsl:with-param name="position" select="position()"/>
+        </xsl:apply-templates>
+      </xsl:for-each>
+    </xsl:variable>
+    <xsl:variable name="links" select="exsl:node-set($sortedLinks)/*"/>
     <table class="columns">
       <tr>
         <xsl:call-template name="column">
-          <xsl:with-param name="entries" select="$entries"/>
+          <xsl:with-param name="links" select="$links"/>
           <xsl:with-param name="count" select="$count"/>
           <xsl:with-param name="column" select="1"/>
         </xsl:call-template>
         <xsl:call-template name="column">
-          <xsl:with-param name="entries" select="$entries"/>
+          <xsl:with-param name="links" select="$links"/>
           <xsl:with-param name="count" select="$count"/>
           <xsl:with-param name="column" select="2"/>
         </xsl:call-template>
         <xsl:call-template name="column">
-          <xsl:with-param name="entries" select="$entries"/>
+          <xsl:with-param name="links" select="$links"/>
           <xsl:with-param name="count" select="$count"/>
           <xsl:with-param name="column" select="3"/>
         </xsl:call-template>
@@ -607,29 +620,22 @@
   </xsl:template>
 
   <xsl:template name="column">
-    <xsl:param name="entries"/>
+    <xsl:param name="links"/>
     <xsl:param name="count"/>
     <xsl:param name="column"/>
     <xsl:variable name="before" select="floor($count * ($column - 1) div 3)"/>
+    <xsl:variable name="last" select="floor($count * $column div 3)"/>
     <td width="33%">
       <table>
-        <xsl:for-each select="$entries">
-          <xsl:sort select="concat(self::pseudo_Asset/@Name,
-                                   self::Application/Value[@Name = 'DisplayName']/@Data,
-                                   self::Application/@Key)"/>
-          <!-- Integer form of the column bounds, free of rounding. -->
-          <xsl:if test="3 * position() &gt; $count * ($column - 1) and 3 * position() &lt;= $count * $column">
-            <tr>
-              <xsl:call-template name="stripe">
-                <xsl:with-param name="position" select="position() - $before"/>
-              </xsl:call-template>
-              <td>
-                <xsl:apply-templates select="." mode="list-link">
-                  <xsl:with-param name="position" select="position()"/>
-                </xsl:apply-templates>
-              </td>
-            </tr>
-          </xsl:if>
+        <xsl:for-each select="$links[position() &gt; $before and position() &lt;= $last]">
+          <tr>
+            <xsl:call-template name="stripe">
+              <xsl:with-param name="position" select="position()"/>
+            </xsl:call-template>
+            <td>
+              <xsl:copy-of select="."/>
+            </td>
+          </tr>
         </xsl:for-each>
       </table>
     </td>

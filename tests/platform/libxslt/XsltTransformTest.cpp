@@ -98,6 +98,14 @@ TEST_F(XsltTransformTest, TransformsSilently) {
                     "<p>done</p></xsl:template>"),
          u"<p>done</p>\n"},
         {"an empty result", kReport, Stylesheet("<xsl:template match=\"/\"/>"), u""},
+        {"a sorted list read back as nodes", "<_><V N=\"b\"/><V N=\"c\"/><V N=\"a\"/></_>",
+         Stylesheet("<xsl:template match=\"/\"><xsl:variable name=\"sorted\">"
+                    "<xsl:for-each select=\"_/V\"><xsl:sort select=\"@N\"/><i>"
+                    "<xsl:value-of select=\"@N\"/></i></xsl:for-each></xsl:variable>"
+                    "<p><xsl:copy-of select=\"exsl:node-set($sorted)/i[position() &gt; 1]\"/>"
+                    "</p></xsl:template>",
+                    " xmlns:exsl=\"http://exslt.org/common\" exclude-result-prefixes=\"exsl\""),
+         u"<p><i>b</i><i>c</i></p>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
