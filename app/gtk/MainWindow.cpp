@@ -95,17 +95,37 @@ void CQuorvane2_0Dlg::OnInitDialog() {
     }
     g_signal_connect(m_dialog->Client(), "size-allocate", G_CALLBACK(OnClientAllocate), this);
 
+    // The window is whole, sized and in its place before the first report is made, and shown
+    // while it is made: a large report's stylesheets take seconds, during which the window is
+    // seen, busy, and its views draw the banner, then the tree and the summary as they arrive.
+    SetUpHelpButton();
+    PlaceWindow();
+    GtkWindow* window = m_dialog->Window();
+    gtk_widget_show(GTK_WIDGET(window));
+
     ShowReport();
 
-    // Laid out once for the size it opens at; every later size change lays it out again.
-    OnSize(desktop::kInitialWindowSize.width, desktop::kInitialWindowSize.height);
+    // Laid out once for the client area it has; every later size change lays it out again.
+    GtkWidget* client = m_dialog->Client();
+    if (client && gtk_widget_get_allocated_width(client) > 1) {
+        OnSize(gtk_widget_get_allocated_width(client), gtk_widget_get_allocated_height(client));
+    } else {
+        OnSize(desktop::kInitialWindowSize.width, desktop::kInitialWindowSize.height);
+    }
     if (GtkWidget* report = ReportHost()) {
         GList* children = gtk_container_get_children(GTK_CONTAINER(report));
         gtk_widget_grab_focus(children ? GTK_WIDGET(children->data) : report);
         g_list_free(children);
     }
-    SetUpHelpButton();
+    // The test hooks wait for the window drawn with its report.
+    test_mode::WindowShown(*m_dialog, dialog_id::kMainWindow);
+    command_test::RunWhenDrawn(
+        window, [this](std::uint16_t id) { OnCommand(id); },
+        [this] { m_dialog->EndDialog(kIdCancel); });
+    TraceLine("End: BOOL CQuorvane2_0Dlg::OnInitDialog()");
+}
 
+void CQuorvane2_0Dlg::PlaceWindow() {
     GtkWindow* window = m_dialog->Window();
     GdkGeometry hints{};
     hints.min_width = desktop::kMinimumTrackingSize.width;
@@ -114,11 +134,24 @@ void CQuorvane2_0Dlg::OnInitDialog() {
     gtk_window_set_default_size(window, desktop::kInitialWindowSize.width,
                                 desktop::kInitialWindowSize.height);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-    test_mode::WindowShown(*m_dialog, dialog_id::kMainWindow);
-    command_test::RunWhenDrawn(
-        window, [this](std::uint16_t id) { OnCommand(id); },
-        [this] { m_dialog->EndDialog(kIdCancel); });
-    TraceLine("End: BOOL CQuorvane2_0Dlg::OnInitDialog()");
+}
+
+void CQuorvane2_0Dlg::MakeReportViews() {
+    if (m_reportView || !m_dialog) {
+        return;
+    }
+    m_reportView = std::make_unique<ReportView>();
+    for (auto [host, view] : {std::pair{BannerHost(), m_reportView->BannerWidget()},
+                              std::pair{ReportHost(), m_reportView->ReportWidget()}}) {
+        if (host && GTK_IS_BOX(host)) {
+            gtk_box_pack_start(GTK_BOX(host), view, TRUE, TRUE, 0);
+            gtk_widget_show(view);
+        }
+    }
+    if (ViewCheckRequested()) {
+        StartViewCheck(*m_reportView, GTK_WIDGET(m_dialog->Window()),
+                       [this](int) { m_dialog->Cancel(); });
+    }
 }
 
 void CQuorvane2_0Dlg::SetUpHelpButton() {
@@ -231,20 +264,7 @@ void CQuorvane2_0Dlg::OnSize(int width, int height) {
 // sets the status line ("Date generated ..."). The frames are filled as they finish loading.
 void CQuorvane2_0Dlg::ShowReport() {
     TraceLine("Start: void CQuorvane2_0Dlg::ShowReport()");
-    if (!m_reportView && m_dialog) {
-        m_reportView = std::make_unique<ReportView>();
-        for (auto [host, view] : {std::pair{BannerHost(), m_reportView->BannerWidget()},
-                                  std::pair{ReportHost(), m_reportView->ReportWidget()}}) {
-            if (host && GTK_IS_BOX(host)) {
-                gtk_box_pack_start(GTK_BOX(host), view, TRUE, TRUE, 0);
-                gtk_widget_show(view);
-            }
-        }
-        if (ViewCheckRequested()) {
-            StartViewCheck(*m_reportView, GTK_WIDGET(m_dialog->Window()),
-                           [this](int) { m_dialog->Cancel(); });
-        }
-    }
+    MakeReportViews();
     // The date is read from the report while the stylesheets run: a large report takes a while
     // to read.
     std::u16string displayTime;

@@ -58,6 +58,11 @@ public:
 
 private:
     void OnInitDialog();
+    // Makes the banner and report views in their host areas, the first time a report is shown.
+    void MakeReportViews();
+    // The window's minimum size, its size when it opens and its place in the middle of the
+    // desktop.
+    void PlaceWindow();
     void SetUpHelpButton();
     void OnCommand(std::uint16_t id);
     static void OnClientAllocate(GtkWidget* client, GdkRectangle* allocation, gpointer window);

@@ -20,28 +20,54 @@ namespace {
 constexpr std::string_view kScheme = "res";
 constexpr std::string_view kPagesAddress = "res://app/";
 
-// Frames ask for their HTML and say when it is in place through these two channels; they live
-// in a script world of their own, which the pages' scripts cannot reach.
+// Frames ask for their HTML and say when its first part is drawn and when all of it is in place
+// through these channels; they live in a script world of their own, which the pages' scripts
+// cannot reach.
 constexpr char kWorld[] = "quorvane-view";
 constexpr char kAskChannel[] = "reportFrame";
+constexpr char kShownChannel[] = "reportFrameShown";
 constexpr char kFilledChannel[] = "reportFrameFilled";
 
 // Runs in every frame once its document has loaded: asks the program for the HTML of its page
 // (the page is told by the frame's address, never by anything the page says) and writes it into
 // the body. The HTML arrives as a value, never as script text, in one part or, for a large
-// body, in several, each written as soon as it arrives: the first as the body's inner HTML, the
-// others after it. The frame says it is filled after the last.
+// body, in several: the first is written as the body's inner HTML and drawn (unless the view is
+// hidden) before the others are written after it, so that a large report's summary is seen
+// while the sections behind it are still being added. The frame says when its first part has
+// been drawn in a visible view, and when it is filled, after the last part.
 constexpr char kFrameScript[] = R"(
 (function () {
   "use strict";
   var channels = window.webkit && window.webkit.messageHandlers;
-  if (!channels || !channels.reportFrame || !channels.reportFrameFilled) {
+  if (!channels || !channels.reportFrame || !channels.reportFrameShown ||
+      !channels.reportFrameFilled) {
     return;
   }
   var address = String(document.location.href);
   var written = 0;
   function ask() {
     channels.reportFrame.postMessage([address, written]).then(write, function () {});
+  }
+  // A frame is drawn after the animation frame callbacks; the task after them follows it.
+  function afterNextFrame(next) {
+    requestAnimationFrame(function () { setTimeout(next, 0); });
+  }
+  // A hidden view draws nothing until it is shown.
+  function whenDrawn(next) {
+    if (document.hidden) {
+      document.addEventListener("visibilitychange", function () { whenDrawn(next); },
+                                {once: true});
+    } else {
+      // The frame after the next one starts only once that one is on the screen.
+      requestAnimationFrame(function () { afterNextFrame(next); });
+    }
+  }
+  function goOn(more) {
+    if (more) {
+      ask();
+    } else {
+      channels.reportFrameFilled.postMessage(address);
+    }
   }
   function write(answer) {
     if (!answer || typeof answer.html !== "string" || !document.body) {
@@ -53,11 +79,16 @@ constexpr char kFrameScript[] = R"(
       document.body.insertAdjacentHTML("beforeend", answer.html);
     }
     ++written;
-    if (answer.more) {
-      ask();
+    if (written > 1) {
+      goOn(answer.more);
       return;
     }
-    channels.reportFrameFilled.postMessage(address);
+    whenDrawn(function () { channels.reportFrameShown.postMessage(address); });
+    if (answer.more && !document.hidden) {
+      afterNextFrame(function () { goOn(true); });
+    } else {
+      goOn(answer.more);
+    }
   }
   ask();
 })();
@@ -128,6 +159,17 @@ FrameQuestion ReadQuestion(JSCValue* message) {
     return question;
 }
 
+// Answers a frame's message and gives the page its address (kept in `address`) names; empty for
+// another.
+std::string_view FramePage(JSCValue* message, WebKitScriptMessageReply* reply,
+                           std::string& address) {
+    address = MessageText(message);
+    JSCValue* answer = jsc_value_new_undefined(jsc_value_get_context(message));
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+    return OurPage(address);
+}
+
 }  // namespace
 
 ReportView::ReportView() {
@@ -143,11 +185,16 @@ ReportView::ReportView() {
     m_content = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler_with_reply(m_content, kAskChannel,
                                                                            kWorld);
+    webkit_user_content_manager_register_script_message_handler_with_reply(m_content, kShownChannel,
+                                                                           kWorld);
     webkit_user_content_manager_register_script_message_handler_with_reply(m_content,
                                                                            kFilledChannel, kWorld);
     g_signal_connect(m_content,
                      (std::string("script-message-with-reply-received::") + kAskChannel).c_str(),
                      G_CALLBACK(AnswerFrame), this);
+    g_signal_connect(m_content,
+                     (std::string("script-message-with-reply-received::") + kShownChannel).c_str(),
+                     G_CALLBACK(FrameShown), this);
     g_signal_connect(m_content,
                      (std::string("script-message-with-reply-received::") + kFilledChannel).c_str(),
                      G_CALLBACK(FrameFilled), this);
@@ -193,7 +240,10 @@ void ReportView::ShowReport(std::u16string& reportXml, const std::function<void(
     // for their HTML, and are answered with each part of it as soon as that is made.
     m_translating = true;
     m_parts.clear();
+    m_startedPages.clear();
     m_answeredPages.clear();
+    m_shownPages.clear();
+    m_shownReported = false;
     m_filledPages.clear();
     m_filledReported = false;
     webkit_web_view_load_uri(m_report, PageAddress(kIndexPage).c_str());
@@ -234,6 +284,7 @@ void ReportView::ShowReport(std::u16string& reportXml, const std::function<void(
     for (WaitingFrame& frame : waiting) {
         AnswerWaiting(frame);
     }
+    ReportWhenShown();
     ReportWhenFilled();
 }
 
@@ -319,6 +370,9 @@ void ReportView::Answer(std::string_view page, std::size_t part, WebKitScriptMes
         jsc_value_object_set_property(answer, "more", follows);
         g_object_unref(follows);
         g_object_unref(html);
+        if (part == 0) {
+            m_startedPages.emplace(page);
+        }
         if (!more) {
             m_answeredPages.emplace(page);
         }
@@ -374,14 +428,25 @@ gboolean ReportView::AnswerFrame(WebKitUserContentManager*, JSCValue* message,
     return TRUE;
 }
 
+gboolean ReportView::FrameShown(WebKitUserContentManager*, JSCValue* message,
+                                WebKitScriptMessageReply* reply, gpointer self) {
+    auto* view = static_cast<ReportView*>(self);
+    std::string address;
+    std::string_view page = FramePage(message, reply, address);
+    // Only a frame given the first part of its HTML for the report shown counts.
+    if (page.empty() || !view->m_startedPages.contains(page)) {
+        return TRUE;
+    }
+    view->m_shownPages.emplace(page);
+    view->ReportWhenShown();
+    return TRUE;
+}
+
 gboolean ReportView::FrameFilled(WebKitUserContentManager*, JSCValue* message,
                                  WebKitScriptMessageReply* reply, gpointer self) {
     auto* view = static_cast<ReportView*>(self);
-    std::string address = MessageText(message);
-    std::string_view page = OurPage(address);
-    JSCValue* answer = jsc_value_new_undefined(jsc_value_get_context(message));
-    webkit_script_message_reply_return_value(reply, answer);
-    g_object_unref(answer);
+    std::string address;
+    std::string_view page = FramePage(message, reply, address);
     // Only a frame given the whole of its HTML for the report shown counts.
     if (page.empty() || !view->m_answeredPages.contains(page)) {
         return TRUE;
@@ -392,16 +457,27 @@ gboolean ReportView::FrameFilled(WebKitUserContentManager*, JSCValue* message,
     return TRUE;
 }
 
-// The tree may be in place before the body is made; the report is shown once every frame of
-// the page shown has its HTML.
-void ReportView::ReportWhenFilled() {
-    if (m_translating || m_filledReported) {
+bool ReportView::EveryFrameIn(const std::set<std::string, std::less<>>& pages) const {
+    return m_html.Shown() ? pages.contains(kContentsPage) && pages.contains(kTreePage)
+                          : pages.contains(kErrorPage);
+}
+
+void ReportView::ReportWhenShown() {
+    if (m_translating || m_shownReported || !EveryFrameIn(m_shownPages)) {
         return;
     }
-    bool complete = m_html.Shown()
-                        ? m_filledPages.contains(kContentsPage) && m_filledPages.contains(kTreePage)
-                        : m_filledPages.contains(kErrorPage);
-    if (!complete) {
+    m_shownReported = true;
+    // The handler may replace itself.
+    std::function<void()> shown = m_shown;
+    if (shown) {
+        shown();
+    }
+}
+
+// The tree may be in place before the body is made; the report is filled once every frame of
+// the page shown has its HTML.
+void ReportView::ReportWhenFilled() {
+    if (m_translating || m_filledReported || !EveryFrameIn(m_filledPages)) {
         return;
     }
     m_filledReported = true;

@@ -49,6 +49,9 @@ public:
     std::chrono::steady_clock::duration TranslationTime() const { return m_translationTime; }
     std::chrono::milliseconds TranslationCpuTime() const { return m_translationCpuTime; }
 
+    // Called once every frame of the page shown has drawn the first part of its HTML, which is
+    // when a person first sees the report; a large body's later sections may still be added.
+    void SetShownHandler(std::function<void()> handler) { m_shown = std::move(handler); }
     // Called once every frame of the page shown has received its HTML.
     void SetFilledHandler(std::function<void()> handler) { m_filled = std::move(handler); }
 
@@ -96,7 +99,13 @@ private:
                 JSCContext* context);
     // Answers a frame that waited and lets go of what it was held by.
     void AnswerWaiting(WaitingFrame& frame);
+    // Whether the pages named hold every frame of the page shown: the report's two, or the
+    // error page.
+    bool EveryFrameIn(const std::set<std::string, std::less<>>& pages) const;
+    void ReportWhenShown();
     void ReportWhenFilled();
+    static gboolean FrameShown(WebKitUserContentManager* manager, JSCValue* message,
+                               WebKitScriptMessageReply* reply, gpointer self);
 
     static gboolean FrameFilled(WebKitUserContentManager* manager, JSCValue* message,
                                 WebKitScriptMessageReply* reply, gpointer self);
@@ -118,7 +127,12 @@ private:
     bool m_translating = false;
     std::map<std::string, std::vector<ArrivedPart>, std::less<>> m_parts;
     std::vector<WaitingFrame> m_waitingFrames;
-    // The pages given the whole of their HTML for the report shown.
+    // The pages given the first part, and the whole, of their HTML for the report shown; those
+    // whose frames have drawn the first part.
+    std::set<std::string, std::less<>> m_startedPages;
     std::set<std::string, std::less<>> m_answeredPages;
+    std::set<std::string, std::less<>> m_shownPages;
+    bool m_shownReported = false;
+    std::function<void()> m_shown;
     std::function<void()> m_filled;
 };

@@ -346,6 +346,12 @@ void StartViewCheck(ReportView& view, GtkWidget* window, std::function<void(int)
         },
         check, nullptr);
     view.EnableConsoleOutput();
+    // The first sight of the report: each frame has drawn the first part of its HTML.
+    view.SetShownHandler([check] {
+        std::printf("shown\n");
+        std::fflush(stdout);
+        check->view->SetShownHandler(nullptr);
+    });
     view.SetFilledHandler([check] {
         std::printf("filled\ntranslate-ms %lld cpu-ms %lld\n",
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -13,6 +13,8 @@ class ReportView;
 // `window` when QUORVANE_TEST_SCREENSHOT names a file, and ends through `quit` (0 when the
 // checks could run, 1 when they could not):
 //
+//   shown                        each frame has drawn the first part of its HTML: the report
+//                                is first seen (a large body's other sections may follow)
 //   filled                       the frames hold their HTML; then:
 //   translate-ms N cpu-ms N      how long the two transformations ran, side by side, and the
 //                                processor time the program spent meanwhile

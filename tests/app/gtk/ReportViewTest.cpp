@@ -81,8 +81,9 @@ TEST_F(ReportViewGuiTest, AReportFileIsShownAndATreeClickShowsItsSection) {
     BuiltProgramRun run = Show(ReportFile("full", ReadFile(QUORVANE_REPORTS "/full.xml")), picture);
 
     EXPECT_EQ(run.status, 0) << run.output;
-    for (const char* line : {"\nfilled\n", "\ndrawn\n", "\npage report\n", "\ntree same\n",
-                             "\nbody same\n", "\nmissing refused\n", "\nscript none\n"}) {
+    for (const char* line :
+         {"\nshown\n", "\nfilled\n", "\ndrawn\n", "\npage report\n", "\ntree same\n",
+          "\nbody same\n", "\nmissing refused\n", "\nscript none\n"}) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << " in\n" << run.output;
     }
     // Another section than the summary is shown, and the summary hidden.
