@@ -16,6 +16,8 @@ namespace {
 constexpr char kBodyPartParameter[] = "part";
 constexpr char kBodyHeadPart[] = "head";
 constexpr char kBodyDetailsPart[] = "details";
+// Where the head's summary ends; the mark is not part of the body.
+constexpr std::u16string_view kSummaryEnd = u"<!--summary end-->";
 
 // The line break that ends a whole transformation's output follows the last part of the body,
 // even one that has no section (a report without applications). False when there is no memory
@@ -61,7 +63,7 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
     // Each part is handed over as soon as it is made, before its transformation's documents are
     // freed. A hand-over that fails leaves the part to be taken with the rest.
     auto handOver = [&](std::string_view page, std::size_t index, std::size_t count,
-                        const std::u16string& part) noexcept {
+                        std::u16string_view part) noexcept {
         try {
             if (partReady) {
                 partReady(page, index, count, part);
@@ -71,7 +73,7 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
     };
     // A large report takes seconds with each stylesheet. The body is made in two parts, so
     // that this thread makes the first while another makes the tree and then the second. Without
-    // a thread, one after the other.
+    // a thread, one after the other. The first is handed over as two: the summary and the rest.
     std::unique_ptr<std::u16string> head;
     std::unique_ptr<std::u16string> details;
     {
@@ -85,7 +87,7 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
             details = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyDetailsPart}},
                                 [&](std::u16string& part) noexcept {
                                     if (EndWithLineBreak(part)) {
-                                        handOver(kContentsPage, 1, 2, part);
+                                        handOver(kContentsPage, 2, 3, part);
                                     }
                                 });
             if (details && !EndWithLineBreak(*details)) {
@@ -95,7 +97,17 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
         head = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyHeadPart}},
                          [&](std::u16string& part) noexcept {
                              EndWithoutLineBreak(part);
-                             handOver(kContentsPage, 0, 2, part);
+                             // The summary goes first, so that it is seen while the sections
+                             // after it are still being added.
+                             std::size_t end = part.find(kSummaryEnd);
+                             if (end == std::u16string::npos) {
+                                 end = part.size();
+                             } else {
+                                 part.erase(end, kSummaryEnd.size());
+                             }
+                             const std::u16string_view made = part;
+                             handOver(kContentsPage, 0, 3, made.substr(0, end));
+                             handOver(kContentsPage, 1, 3, made.substr(end));
                          });
     }
     if (head && details) {

@@ -48,18 +48,14 @@ constexpr char kFrameScript[] = R"(
   function ask() {
     channels.reportFrame.postMessage([address, written]).then(write, function () {});
   }
-  // A frame is drawn after the animation frame callbacks; the task after them follows it.
-  function afterNextFrame(next) {
-    requestAnimationFrame(function () { setTimeout(next, 0); });
-  }
-  // A hidden view draws nothing until it is shown.
+  // Animation frame callbacks run as a frame starts, and those of the frame after the next only
+  // once the next one is on the screen. A hidden view draws nothing until it is shown.
   function whenDrawn(next) {
     if (document.hidden) {
       document.addEventListener("visibilitychange", function () { whenDrawn(next); },
                                 {once: true});
     } else {
-      // The frame after the next one starts only once that one is on the screen.
-      requestAnimationFrame(function () { afterNextFrame(next); });
+      requestAnimationFrame(function () { requestAnimationFrame(next); });
     }
   }
   function goOn(more) {
@@ -83,11 +79,16 @@ constexpr char kFrameScript[] = R"(
       goOn(answer.more);
       return;
     }
-    whenDrawn(function () { channels.reportFrameShown.postMessage(address); });
-    if (answer.more && !document.hidden) {
-      afterNextFrame(function () { goOn(true); });
-    } else {
+    var shown = function () { channels.reportFrameShown.postMessage(address); };
+    if (document.hidden) {
       goOn(answer.more);
+      whenDrawn(shown);
+    } else {
+      // Nothing more is written until the first part is on the screen.
+      whenDrawn(function () {
+        shown();
+        goOn(answer.more);
+      });
     }
   }
   ask();

@@ -87,9 +87,13 @@ TEST_F(ReportViewHtmlTest, EachPageReceivesItsOwnFragment) {
 }
 
 // The body is made in parts side by side with the tree; joined, they are what each stylesheet
-// makes of the report alone, with applications and processes or without any.
+// makes of the report alone, with applications and processes or without any, and whatever the
+// report's values say.
 TEST_F(ReportViewHtmlTest, ThePartsMadeSideBySideAreWhatEachStylesheetMakesAlone) {
-    for (std::u16string report : {FixtureReport("full.xml"), std::u16string(kReport)}) {
+    std::u16string markInAValue = kReport;
+    markInAValue.replace(markInAValue.find(u"ws-one"), 6, u"&lt;!--summary end--&gt;");
+    for (std::u16string report :
+         {FixtureReport("full.xml"), std::u16string(kReport), markInAValue}) {
         std::u16string again = report;
         HandedOver handedOver;
         ReportViewHtml html = ReportViewHtml::Translate(report, 0, handedOver.Taker());
@@ -100,16 +104,20 @@ TEST_F(ReportViewHtmlTest, ThePartsMadeSideBySideAreWhatEachStylesheetMakesAlone
         EXPECT_EQ(*html.FragmentFor(kContentsPage), *bodyAlone);
         EXPECT_EQ(*html.FragmentFor(kTreePage), *treeAlone);
 
-        EXPECT_EQ(handedOver.calls, 3);
+        EXPECT_EQ(handedOver.calls, 4);
         ASSERT_EQ(handedOver.parts[std::string(kTreePage)].size(), 1u);
         const std::vector<std::u16string>& body = handedOver.parts[std::string(kContentsPage)];
-        ASSERT_EQ(body.size(), 2u);
-        EXPECT_EQ(body[0] + body[1], *bodyAlone);
-        // The first part is the body up to the application list; the second holds no section
-        // of the first.
-        EXPECT_NE(body[0].find(u"id=\"summary\""), std::u16string::npos);
-        EXPECT_NE(body[0].find(u"id=\"applications\""), std::u16string::npos);
-        EXPECT_EQ(body[1].find(u"id=\"applications\""), std::u16string::npos);
+        ASSERT_EQ(body.size(), 3u);
+        EXPECT_EQ(body[0] + body[1] + body[2], *bodyAlone);
+        // The summary, whole and alone; then the sections up to the application list; then the
+        // sections of the applications.
+        EXPECT_EQ(body[0].rfind(u"<div class=\"report\" id=\"summary\">", 0), 0u)
+            << Utf16ToUtf8(body[0]);
+        EXPECT_EQ(body[0].find(u"<div class=\"report\"", 1), std::u16string::npos);
+        EXPECT_TRUE(body[0].ends_with(u"</div>")) << Utf16ToUtf8(body[0]);
+        EXPECT_EQ(body[1].rfind(u"<div class=\"report\"", 0), 0u);
+        EXPECT_NE(body[1].find(u"id=\"applications\""), std::u16string::npos);
+        EXPECT_EQ(body[2].find(u"id=\"applications\""), std::u16string::npos);
     }
 }
 

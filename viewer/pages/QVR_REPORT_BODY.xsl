@@ -10,7 +10,9 @@
   <xsl:output method="html" encoding="UTF-8" omit-xml-declaration="yes" indent="no"/>
 
   <!-- A large report is made in two parts side by side, written one after the other: 'head' is
-       every section up to the application list, 'details' the section of each application. -->
+       every section up to the application list, 'details' the section of each application. The
+       head marks the end of the summary with a comment, where a window that shows the summary
+       first splits it; no report value can make one, as '<' is always escaped. -->
   <xsl:param name="part" select="'whole'"/>
 
   <xsl:key name="classByName" match="/_/Machine/Class" use="@ClassName"/>
@@ -47,6 +49,9 @@
   <xsl:template match="/">
     <xsl:if test="$part != 'details'">
       <xsl:call-template name="summary-section"/>
+      <xsl:if test="$part = 'head'">
+        <xsl:comment>summary end</xsl:comment>
+      </xsl:if>
       <xsl:if test="$softwareClass">
         <xsl:call-template name="software-section"/>
         <xsl:apply-templates select="$softwareClass/*" mode="product-section"/>
