@@ -113,6 +113,28 @@ describe('a body written while it is shown', () => {
       viewer.assertNoErrors();
     });
   });
+
+  it('full.xml: a section asked for before it is written is shown when it arrives, not after a body written anew', async () => {
+    await withViewer(browser, 'full.xml', async (viewer) => {
+      const original = await viewer.report.evaluate(() => document.body.innerHTML);
+      await viewer.report.evaluate(() => showReport('later'));
+      await viewer.waitForSection('summary', 'while the section asked for is not there');
+      await viewer.report.evaluate(() =>
+        document.body.insertAdjacentHTML('beforeend', '<div class="report" id="later">later</div>'),
+      );
+      await viewer.waitForSection('later', 'once the section asked for arrived');
+
+      await viewer.report.evaluate(() => showReport('gone'));
+      await viewer.report.evaluate((html) => {
+        document.body.innerHTML = html;
+      }, original);
+      await viewer.report.evaluate(() =>
+        document.body.insertAdjacentHTML('beforeend', '<div class="report" id="gone">gone</div>'),
+      );
+      await viewer.waitForSection('summary', 'after the body asked in was replaced');
+      viewer.assertNoErrors();
+    });
+  });
 });
 
 describe('WMI notice', () => {
