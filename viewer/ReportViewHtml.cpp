@@ -1,6 +1,8 @@
 #include "viewer/ReportViewHtml.h"
 
+#include <latch>
 #include <new>
+#include <thread>
 
 #include "base/SideWork.h"
 #include "base/TextEncoding.h"
@@ -76,6 +78,8 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
     // a thread, one after the other. The first is handed over as two: the summary and the rest.
     std::unique_ptr<std::u16string> head;
     std::unique_ptr<std::u16string> details;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::latch headMade(1);
     {
         SideWork side([&] {
             html.m_tree = translate(kTreeStylesheet, {}, [&](std::u16string& tree) noexcept {
@@ -84,6 +88,11 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
             // The tree's documents are freed by now; their memory goes back rather than
             // staying in this thread's heap while the body's documents grow.
             process_memory::ReturnFreedMemory();
+            // Parts handed over go to a window, which shows the summary first: the details wait
+            // for the head rather than slow it down, and are made while the summary is drawn.
+            if (partReady && std::this_thread::get_id() != caller) {
+                headMade.wait();
+            }
             details = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyDetailsPart}},
                                 [&](std::u16string& part) noexcept {
                                     if (EndWithLineBreak(part)) {
@@ -109,6 +118,7 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
                              handOver(kContentsPage, 0, 3, made.substr(0, end));
                              handOver(kContentsPage, 1, 3, made.substr(end));
                          });
+        headMade.count_down();
     }
     if (head && details) {
         try {

@@ -16,7 +16,8 @@ public:
     // and before `Translate` returns: part `index` of `count`, which joined in order are the
     // HTML `FragmentFor` gives. The text is valid during the call only. The tree comes in one
     // part, the body in three: the summary, the sections after it up to the application list,
-    // and the section of each application. A part whose stylesheet failed is not handed over.
+    // and the section of each application, made after the first two. A part whose stylesheet
+    // failed is not handed over.
     using PartReady = std::function<void(std::string_view page, std::size_t index,
                                          std::size_t count, std::u16string_view part)>;
 

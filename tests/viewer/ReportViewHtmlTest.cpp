@@ -31,6 +31,7 @@ protected:
 struct HandedOver {
     std::mutex lock;
     std::map<std::string, std::vector<std::u16string>, std::less<>> parts;
+    std::vector<std::pair<std::string, std::size_t>> order;
     int calls = 0;
 
     ReportViewHtml::PartReady Taker() {
@@ -38,6 +39,7 @@ struct HandedOver {
                       std::u16string_view part) {
             std::lock_guard<std::mutex> hold(lock);
             ++calls;
+            order.emplace_back(page, index);
             std::vector<std::u16string>& pageParts = parts[std::string(page)];
             pageParts.resize(count, u"(missing)");
             pageParts.at(index) = part;
@@ -118,6 +120,14 @@ TEST_F(ReportViewHtmlTest, ThePartsMadeSideBySideAreWhatEachStylesheetMakesAlone
         EXPECT_EQ(body[1].rfind(u"<div class=\"report\"", 0), 0u);
         EXPECT_NE(body[1].find(u"id=\"applications\""), std::u16string::npos);
         EXPECT_EQ(body[2].find(u"id=\"applications\""), std::u16string::npos);
+        // The body's parts come in order.
+        std::vector<std::size_t> bodyOrder;
+        for (const auto& [page, index] : handedOver.order) {
+            if (page == kContentsPage) {
+                bodyOrder.push_back(index);
+            }
+        }
+        EXPECT_EQ(bodyOrder, (std::vector<std::size_t>{0, 1, 2}));
     }
 }
 
