@@ -160,15 +160,21 @@ FrameQuestion ReadQuestion(JSCValue* message) {
     return question;
 }
 
-// Answers a frame's message and gives the page its address (kept in `address`) names; empty for
-// another.
-std::string_view FramePage(JSCValue* message, WebKitScriptMessageReply* reply,
-                           std::string& address) {
-    address = MessageText(message);
+// Answers a frame's message, which names the frame's address; true, with the page added to
+// `reached`, when that page is among `given`.
+bool FrameReached(JSCValue* message, WebKitScriptMessageReply* reply,
+                  const std::set<std::string, std::less<>>& given,
+                  std::set<std::string, std::less<>>& reached) {
+    const std::string address = MessageText(message);
     JSCValue* answer = jsc_value_new_undefined(jsc_value_get_context(message));
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
-    return OurPage(address);
+    std::string_view page = OurPage(address);
+    if (page.empty() || !given.contains(page)) {
+        return false;
+    }
+    reached.emplace(page);
+    return true;
 }
 
 }  // namespace
@@ -432,29 +438,21 @@ gboolean ReportView::AnswerFrame(WebKitUserContentManager*, JSCValue* message,
 gboolean ReportView::FrameShown(WebKitUserContentManager*, JSCValue* message,
                                 WebKitScriptMessageReply* reply, gpointer self) {
     auto* view = static_cast<ReportView*>(self);
-    std::string address;
-    std::string_view page = FramePage(message, reply, address);
     // Only a frame given the first part of its HTML for the report shown counts.
-    if (page.empty() || !view->m_startedPages.contains(page)) {
-        return TRUE;
+    if (FrameReached(message, reply, view->m_startedPages, view->m_shownPages)) {
+        view->ReportWhenShown();
     }
-    view->m_shownPages.emplace(page);
-    view->ReportWhenShown();
     return TRUE;
 }
 
 gboolean ReportView::FrameFilled(WebKitUserContentManager*, JSCValue* message,
                                  WebKitScriptMessageReply* reply, gpointer self) {
     auto* view = static_cast<ReportView*>(self);
-    std::string address;
-    std::string_view page = FramePage(message, reply, address);
     // Only a frame given the whole of its HTML for the report shown counts.
-    if (page.empty() || !view->m_answeredPages.contains(page)) {
-        return TRUE;
+    if (FrameReached(message, reply, view->m_answeredPages, view->m_filledPages)) {
+        TraceLine("Inserted bstrHtml in body");
+        view->ReportWhenFilled();
     }
-    TraceLine("Inserted bstrHtml in body");
-    view->m_filledPages.emplace(page);
-    view->ReportWhenFilled();
     return TRUE;
 }
 
