@@ -103,22 +103,28 @@ ReportViewHtml ReportViewHtml::Translate(std::u16string& reportXml, std::uint16_
                 details.reset();
             }
         });
-        head = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyHeadPart}},
-                         [&](std::u16string& part) noexcept {
-                             EndWithoutLineBreak(part);
-                             // The summary goes first, so that it is seen while the sections
-                             // after it are still being added.
-                             std::size_t end = part.find(kSummaryEnd);
-                             if (end == std::u16string::npos) {
-                                 end = part.size();
-                             } else {
-                                 part.erase(end, kSummaryEnd.size());
-                             }
-                             const std::u16string_view made = part;
-                             handOver(kContentsPage, 0, 3, made.substr(0, end));
-                             handOver(kContentsPage, 1, 3, made.substr(end));
-                         });
-        headMade.count_down();
+        {
+            // Lets the details start once the head is made, or has failed in any way.
+            struct CountDownAtEnd {
+                std::latch& latch;
+                ~CountDownAtEnd() { latch.count_down(); }
+            } headDone{headMade};
+            head = translate(kBodyStylesheet, {{kBodyPartParameter, kBodyHeadPart}},
+                             [&](std::u16string& part) noexcept {
+                                 EndWithoutLineBreak(part);
+                                 // The summary goes first, so that it is seen while the sections
+                                 // after it are still being added.
+                                 std::size_t end = part.find(kSummaryEnd);
+                                 if (end == std::u16string::npos) {
+                                     end = part.size();
+                                 } else {
+                                     part.erase(end, kSummaryEnd.size());
+                                 }
+                                 const std::u16string_view made = part;
+                                 handOver(kContentsPage, 0, 3, made.substr(0, end));
+                                 handOver(kContentsPage, 1, 3, made.substr(end));
+                             });
+        }
     }
     if (head && details) {
         try {
