@@ -249,10 +249,10 @@ void ReportView::ShowReport(std::u16string& reportXml, const std::function<void(
     m_parts.clear();
     m_startedPages.clear();
     m_answeredPages.clear();
-    m_shownPages.clear();
-    m_shownReported = false;
-    m_filledPages.clear();
-    m_filledReported = false;
+    for (Milestone* milestone : {&m_shown, &m_filled}) {
+        milestone->pages.clear();
+        milestone->reported = false;
+    }
     webkit_web_view_load_uri(m_report, PageAddress(kIndexPage).c_str());
     webkit_web_view_load_uri(m_banner, PageAddress(kBannerPage).c_str());
 
@@ -291,8 +291,8 @@ void ReportView::ShowReport(std::u16string& reportXml, const std::function<void(
     for (WaitingFrame& frame : waiting) {
         AnswerWaiting(frame);
     }
-    ReportWhenShown();
-    ReportWhenFilled();
+    ReportWhenReached(m_shown);
+    ReportWhenReached(m_filled);
 }
 
 gboolean ReportView::TakePart(gpointer data) {
@@ -439,8 +439,8 @@ gboolean ReportView::FrameShown(WebKitUserContentManager*, JSCValue* message,
                                 WebKitScriptMessageReply* reply, gpointer self) {
     auto* view = static_cast<ReportView*>(self);
     // Only a frame given the first part of its HTML for the report shown counts.
-    if (FrameReached(message, reply, view->m_startedPages, view->m_shownPages)) {
-        view->ReportWhenShown();
+    if (FrameReached(message, reply, view->m_startedPages, view->m_shown.pages)) {
+        view->ReportWhenReached(view->m_shown);
     }
     return TRUE;
 }
@@ -449,41 +449,29 @@ gboolean ReportView::FrameFilled(WebKitUserContentManager*, JSCValue* message,
                                  WebKitScriptMessageReply* reply, gpointer self) {
     auto* view = static_cast<ReportView*>(self);
     // Only a frame given the whole of its HTML for the report shown counts.
-    if (FrameReached(message, reply, view->m_answeredPages, view->m_filledPages)) {
+    if (FrameReached(message, reply, view->m_answeredPages, view->m_filled.pages)) {
         TraceLine("Inserted bstrHtml in body");
-        view->ReportWhenFilled();
+        view->ReportWhenReached(view->m_filled);
     }
     return TRUE;
 }
 
-bool ReportView::EveryFrameIn(const std::set<std::string, std::less<>>& pages) const {
-    return m_html.Shown() ? pages.contains(kContentsPage) && pages.contains(kTreePage)
-                          : pages.contains(kErrorPage);
-}
-
-void ReportView::ReportWhenShown() {
-    if (m_translating || m_shownReported || !EveryFrameIn(m_shownPages)) {
+// The tree may be in place before the body is made; a milestone counts once every frame of the
+// page shown has reached it.
+void ReportView::ReportWhenReached(Milestone& milestone) {
+    if (m_translating || milestone.reported) {
         return;
     }
-    m_shownReported = true;
-    // The handler may replace itself.
-    std::function<void()> shown = m_shown;
-    if (shown) {
-        shown();
-    }
-}
-
-// The tree may be in place before the body is made; the report is filled once every frame of
-// the page shown has its HTML.
-void ReportView::ReportWhenFilled() {
-    if (m_translating || m_filledReported || !EveryFrameIn(m_filledPages)) {
+    const auto& pages = milestone.pages;
+    if (m_html.Shown() ? !pages.contains(kContentsPage) || !pages.contains(kTreePage)
+                       : !pages.contains(kErrorPage)) {
         return;
     }
-    m_filledReported = true;
+    milestone.reported = true;
     // The handler may replace itself.
-    std::function<void()> filled = m_filled;
-    if (filled) {
-        filled();
+    std::function<void()> handler = milestone.handler;
+    if (handler) {
+        handler();
     }
 }
 

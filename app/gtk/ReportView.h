@@ -51,9 +51,9 @@ public:
 
     // Called once every frame of the page shown has drawn the first part of its HTML, which is
     // when a person first sees the report; a large body's later sections may still be added.
-    void SetShownHandler(std::function<void()> handler) { m_shown = std::move(handler); }
+    void SetShownHandler(std::function<void()> handler) { m_shown.handler = std::move(handler); }
     // Called once every frame of the page shown has received its HTML.
-    void SetFilledHandler(std::function<void()> handler) { m_filled = std::move(handler); }
+    void SetFilledHandler(std::function<void()> handler) { m_filled.handler = std::move(handler); }
 
     // Page errors and console lines go to standard output, for test logs.
     void EnableConsoleOutput();
@@ -99,11 +99,16 @@ private:
                 JSCContext* context);
     // Answers a frame that waited and lets go of what it was held by.
     void AnswerWaiting(WaitingFrame& frame);
-    // Whether the pages named hold every frame of the page shown: the report's two, or the
-    // error page.
-    bool EveryFrameIn(const std::set<std::string, std::less<>>& pages) const;
-    void ReportWhenShown();
-    void ReportWhenFilled();
+    // A moment in showing a report that every frame of the page shown reaches: the pages whose
+    // frames have reached it, and its handler, called once when the last one does.
+    struct Milestone {
+        std::set<std::string, std::less<>> pages;
+        bool reported = false;
+        std::function<void()> handler;
+    };
+    // Calls the milestone's handler once every frame of the page shown (the report's two, or
+    // the error page) has reached it, after the stylesheets ended.
+    void ReportWhenReached(Milestone& milestone);
     static gboolean FrameShown(WebKitUserContentManager* manager, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer self);
 
@@ -119,20 +124,16 @@ private:
     WebKitWebView* m_banner = nullptr;
     WebKitWebView* m_report = nullptr;
     ReportViewHtml m_html;
-    std::set<std::string, std::less<>> m_filledPages;
     std::chrono::steady_clock::duration m_translationTime{};
     std::chrono::milliseconds m_translationCpuTime{};
-    bool m_filledReported = false;
     // While the stylesheets run: the parts made so far, and the frames waiting for theirs.
     bool m_translating = false;
     std::map<std::string, std::vector<ArrivedPart>, std::less<>> m_parts;
     std::vector<WaitingFrame> m_waitingFrames;
-    // The pages given the first part, and the whole, of their HTML for the report shown; those
-    // whose frames have drawn the first part.
+    // The pages given the first part, and the whole, of their HTML for the report shown.
     std::set<std::string, std::less<>> m_startedPages;
     std::set<std::string, std::less<>> m_answeredPages;
-    std::set<std::string, std::less<>> m_shownPages;
-    bool m_shownReported = false;
-    std::function<void()> m_shown;
-    std::function<void()> m_filled;
+    // Every frame has drawn the first part of its HTML; every frame holds all of it.
+    Milestone m_shown;
+    Milestone m_filled;
 };

@@ -80,8 +80,8 @@ return lines.join("\n");
 )";
 
 // Runs in the top frame once the frames are filled: lays out both frames and waits for the next
-// frame to be drawn, which is when a person first sees the report. Without a frame drawn within
-// five seconds it says so.
+// frame to be drawn, which is when the whole report is on the screen. Without a frame drawn
+// within five seconds it says so.
 constexpr char kLayOutScript[] = R"(
 [window.frames["SIDEBAR"], window.frames["REPORT"], window].forEach(function (w) {
   if (w && w.document.body) {
