@@ -63,15 +63,27 @@ run_wine_tests() {
   shift
   local status=0
   local log="$folder/wine-tests.log"
-  ctest --test-dir "$folder" --output-on-failure "$@" 2>&1 | tee "$log" || status=$?
+  local prefix="$PWD/$folder/wine-prefix"
+  local wine=(env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all)
   # Wine's server ends three seconds after its last client, and a test that starts just then is
-  # refused before it runs ("wine client error:0: recvmsg: Connection reset by peer"). Such tests
-  # run once more; a test that fails of itself fails again.
+  # refused before it runs: it fails at once, with "wine client error:0: recvmsg: Connection
+  # reset by peer" or with no output at all. Wine's own services start with a server's first
+  # program and keep that program's output open until the server ends, so ctest waited for the
+  # first test until then. So the prefix is made, the server that made it is let end, and one
+  # server that stays is started for the whole run, with its services started apart from any
+  # test's output.
+  cmake/run-under-wine "$prefix"
+  "${wine[@]}" /usr/lib/wine/wineserver -w
+  "${wine[@]}" /usr/lib/wine/wineserver -p
+  "${wine[@]}" /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1 || true
+  ctest --test-dir "$folder" --output-on-failure "$@" 2>&1 | tee "$log" || status=$?
+  # Should the server end all the same, the tests it refused run once more; a test that fails
+  # of itself fails again.
   if [ "$status" -ne 0 ] && grep -q "^wine client error:" "$log"; then
     echo "Wine refused a test as its server ended; the failed tests run once more"
     status=0
     ctest --test-dir "$folder" --output-on-failure --rerun-failed || status=$?
   fi
-  WINEPREFIX="$PWD/$folder/wine-prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  "${wine[@]}" /usr/lib/wine/wineserver -k 2>/dev/null || true
   return "$status"
 }
