@@ -44,6 +44,9 @@ CQuorvane2_0Dlg::CQuorvane2_0Dlg()
     : m_dialog(BuildLocalisedDialog(dialog_id::kMainWindow, nullptr)) {}
 
 CQuorvane2_0Dlg::~CQuorvane2_0Dlg() {
+    if (m_layoutSource) {
+        g_source_remove(m_layoutSource);
+    }
     if (m_helpMenu) {
         gtk_widget_destroy(m_helpMenu);
         g_object_unref(m_helpMenu);
@@ -231,9 +234,24 @@ void CQuorvane2_0Dlg::OnCommand(std::uint16_t id) {
     }
 }
 
-void CQuorvane2_0Dlg::OnClientAllocate(GtkWidget* /*client*/, GdkRectangle* allocation,
+// Controls moved while GTK allocates the client keep their old places until something else
+// asks for a layout: a size the window manager gives would never be laid out. So the layout
+// runs just after the allocation, for the size the client has then.
+void CQuorvane2_0Dlg::OnClientAllocate(GtkWidget* /*client*/, GdkRectangle* /*allocation*/,
                                        gpointer window) {
-    static_cast<CQuorvane2_0Dlg*>(window)->OnSize(allocation->width, allocation->height);
+    auto* self = static_cast<CQuorvane2_0Dlg*>(window);
+    if (!self->m_layoutSource) {
+        self->m_layoutSource =
+            g_idle_add_full(G_PRIORITY_HIGH_IDLE, LayOutForClient, self, nullptr);
+    }
+}
+
+gboolean CQuorvane2_0Dlg::LayOutForClient(gpointer window) {
+    auto* self = static_cast<CQuorvane2_0Dlg*>(window);
+    self->m_layoutSource = 0;
+    GtkWidget* client = self->m_dialog->Client();
+    self->OnSize(gtk_widget_get_allocated_width(client), gtk_widget_get_allocated_height(client));
+    return G_SOURCE_REMOVE;
 }
 
 void CQuorvane2_0Dlg::OnSize(int width, int height) {

@@ -66,6 +66,7 @@ private:
     void SetUpHelpButton();
     void OnCommand(std::uint16_t id);
     static void OnClientAllocate(GtkWidget* client, GdkRectangle* allocation, gpointer window);
+    static gboolean LayOutForClient(gpointer window);
 
     std::unique_ptr<BuiltDialog> m_dialog;
     // The banner and report views in their host areas, made by the first ShowReport.
@@ -73,4 +74,6 @@ private:
     GtkWidget* m_helpMenu = nullptr;
     desktop::MainWindowLayout m_lastLayout;
     bool m_bLaidOut = false;
+    // The layout waiting to run for the client's new size; 0 when none waits.
+    guint m_layoutSource = 0;
 };
