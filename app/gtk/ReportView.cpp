@@ -211,11 +211,19 @@ ReportView::ReportView() {
     webkit_user_content_manager_add_script(m_content, script);
     webkit_user_script_unref(script);
 
+    // Both views are drawn by the processor, as a document needs. Composited on the graphics
+    // card, a view left part of itself unpainted when a dialog over it closed on a desktop that
+    // does not composite its windows, and a report took longer to show and more memory. The
+    // policy is set when a view is made: set later, it left the views blank.
+    WebKitSettings* settings = webkit_settings_new_with_settings(
+        "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
     m_report = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context,
-                                            "user-content-manager", m_content, nullptr));
+                                            "user-content-manager", m_content, "settings", settings,
+                                            nullptr));
     // The banner shares the report's web process: one process fewer to start and to hold.
-    m_banner =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", m_report, nullptr));
+    m_banner = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", m_report,
+                                            "settings", settings, nullptr));
+    g_object_unref(settings);
     for (WebKitWebView* view : {m_report, m_banner}) {
         g_object_ref_sink(view);
         g_signal_connect(view, "decide-policy", G_CALLBACK(DecideNavigation), this);
