@@ -109,12 +109,7 @@ void CQuorvane2_0Dlg::OnInitDialog() {
     ShowReport();
 
     // Laid out once for the client area it has; every later size change lays it out again.
-    GtkWidget* client = m_dialog->Client();
-    if (client && gtk_widget_get_allocated_width(client) > 1) {
-        OnSize(gtk_widget_get_allocated_width(client), gtk_widget_get_allocated_height(client));
-    } else {
-        OnSize(desktop::kInitialWindowSize.width, desktop::kInitialWindowSize.height);
-    }
+    LayOutForClientArea();
     if (GtkWidget* report = ReportHost()) {
         GList* children = gtk_container_get_children(GTK_CONTAINER(report));
         gtk_widget_grab_focus(children ? GTK_WIDGET(children->data) : report);
@@ -249,9 +244,17 @@ void CQuorvane2_0Dlg::OnClientAllocate(GtkWidget* /*client*/, GdkRectangle* /*al
 gboolean CQuorvane2_0Dlg::LayOutForClient(gpointer window) {
     auto* self = static_cast<CQuorvane2_0Dlg*>(window);
     self->m_layoutSource = 0;
-    GtkWidget* client = self->m_dialog->Client();
-    self->OnSize(gtk_widget_get_allocated_width(client), gtk_widget_get_allocated_height(client));
+    self->LayOutForClientArea();
     return G_SOURCE_REMOVE;
+}
+
+void CQuorvane2_0Dlg::LayOutForClientArea() {
+    GtkWidget* client = m_dialog->Client();
+    if (client && gtk_widget_get_allocated_width(client) > 1) {
+        OnSize(gtk_widget_get_allocated_width(client), gtk_widget_get_allocated_height(client));
+    } else {
+        OnSize(desktop::kInitialWindowSize.width, desktop::kInitialWindowSize.height);
+    }
 }
 
 void CQuorvane2_0Dlg::OnSize(int width, int height) {

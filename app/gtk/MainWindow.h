@@ -67,6 +67,9 @@ private:
     void OnCommand(std::uint16_t id);
     static void OnClientAllocate(GtkWidget* client, GdkRectangle* allocation, gpointer window);
     static gboolean LayOutForClient(gpointer window);
+    // OnSize for the client area's size, or for the size the window opens at while the client
+    // has none yet.
+    void LayOutForClientArea();
 
     std::unique_ptr<BuiltDialog> m_dialog;
     // The banner and report views in their host areas, made by the first ShowReport.

@@ -92,21 +92,27 @@ describe('links in the body', () => {
 describe('a body written while it is shown', () => {
   // The program writes a large body in parts, each after the last; a body written anew
   // replaces what was there.
+  const addSection = (viewer, id) =>
+    viewer.report.evaluate(
+      (name) => document.body.insertAdjacentHTML('beforeend', `<div class="report" id="${name}">${name}</div>`),
+      id,
+    );
+  const writeBodyAnew = (viewer, html) =>
+    viewer.report.evaluate((text) => {
+      document.body.innerHTML = text;
+    }, html);
+
   it('full.xml: sections added keep the one shown; a body written anew starts at the summary', async () => {
     await withViewer(browser, 'full.xml', async (viewer) => {
       const original = await viewer.report.evaluate(() => document.body.innerHTML);
       await viewer.report.evaluate(() => showReport('computerSystem'));
       await viewer.waitForSection('computerSystem', 'before anything is added');
 
-      await viewer.report.evaluate(() =>
-        document.body.insertAdjacentHTML('beforeend', '<div class="report" id="added">added</div>'),
-      );
+      await addSection(viewer, 'added');
       await viewer.report.evaluate(() => showReport('added'));
       await viewer.waitForSection('added', 'after a section was added behind the others');
 
-      await viewer.report.evaluate((html) => {
-        document.body.innerHTML = html;
-      }, original);
+      await writeBodyAnew(viewer, original);
       await viewer.waitForSection('summary', 'after the body was written anew');
       await viewer.report.evaluate(() => showReport('processor'));
       await viewer.waitForSection('processor', 'after a link in the body written anew');
@@ -119,18 +125,12 @@ describe('a body written while it is shown', () => {
       const original = await viewer.report.evaluate(() => document.body.innerHTML);
       await viewer.report.evaluate(() => showReport('later'));
       await viewer.waitForSection('summary', 'while the section asked for is not there');
-      await viewer.report.evaluate(() =>
-        document.body.insertAdjacentHTML('beforeend', '<div class="report" id="later">later</div>'),
-      );
+      await addSection(viewer, 'later');
       await viewer.waitForSection('later', 'once the section asked for arrived');
 
       await viewer.report.evaluate(() => showReport('gone'));
-      await viewer.report.evaluate((html) => {
-        document.body.innerHTML = html;
-      }, original);
-      await viewer.report.evaluate(() =>
-        document.body.insertAdjacentHTML('beforeend', '<div class="report" id="gone">gone</div>'),
-      );
+      await writeBodyAnew(viewer, original);
+      await addSection(viewer, 'gone');
       await viewer.waitForSection('summary', 'after the body asked in was replaced');
       viewer.assertNoErrors();
     });
