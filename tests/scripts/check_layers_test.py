@@ -81,9 +81,13 @@ CASES = [
         "collect/Uses.cpp": '#include "Rows.def"\n',
         "collect/Rows.def": '#include "app/cli/Commands.h"\n',
     }, ["collect/Rows.def:1: " + UPWARD]),
-    ("include continued on the next line", {
-        "collect/Split.cpp": '#include \\\n  "../app/cli/Commands.h"\n',
-    }, ["collect/Split.cpp:1: " + UPWARD]),
+    ("include spelt in the other ways the compiler reads", {
+        "collect/Split.cpp": '#include \\\n  "../app/cli/Commands.h"\n'
+                             '%:include "app/cli/Commands.h"\n'
+                             '# /* the program */ include "app/cli/Commands.h"\n'
+                             '#include_next "app/cli/Commands.h"\n',
+    }, ["collect/Split.cpp:1: " + UPWARD, "collect/Split.cpp:3: " + UPWARD,
+        "collect/Split.cpp:4: " + UPWARD, "collect/Split.cpp:5: " + UPWARD]),
     ("include through a macro", {
         "collect/Pick.cpp": "#define HEADER(x) #x\n#include COLLECT_HEADER\n"
                             "#include HEADER(app/cli/Commands.h)\n",
@@ -96,7 +100,9 @@ CASES = [
         "newfolder/a.cpp": "",
         "app/other/b.cpp": "",
         "top.cpp": "",
+        "collect/Desktop.cpp": '#include "freedesktop/Entry.h"\n',
     }, ["app/other/b.cpp:1: folder app/other has no layer",
+        "collect/Desktop.cpp:1: collect includes freedesktop/Entry.h, which is in no layer",
         "freedesktop/Entry.cpp:1: folder freedesktop has no layer",
         "newfolder/a.cpp:1: folder newfolder has no layer",
         "top.cpp:1: folder . has no layer"]),
