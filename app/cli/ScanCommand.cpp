@@ -2,7 +2,7 @@
 
 #include <optional>
 #include <ostream>
-#include <thread>
+#include <utility>
 
 #include "app/cli/CliFiles.h"
 #include "app/cli/CliMessageUi.h"
@@ -49,20 +49,16 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     // The report will be saved: what saving needs that does not depend on it is made ready
     // while the scan runs.
     collectors.sideWork = [] { ReportFiles::PrepareEncryption(); };
-    // The scan runs on a worker thread of its own, as it does behind the progress window.
-    std::thread worker([&] { ScanThreadProc(progress, *machine, collectors); });
-    worker.join();
-    if (!progress.Completed()) {
+    std::optional<std::u16string> scanned = ScanMachine(progress, *machine, collectors);
+    if (!scanned) {
         if (options.showProgress)
             err << '\n';
         err << "quorvane-cli: scan cancelled; nothing was saved\n";
         return kExitCancelled;
     }
-
-    // The window drops the writer's byte-order mark before the report is ever saved.
-    // Taken rather than copied: a report of a machine with many packages runs to megabytes.
-    std::u16string report = progress.TakeReportXml();
-    DropByteOrderMark(report);
+    progress.ScanComplete();
+    // Moved rather than copied: a report of a machine with many packages runs to megabytes.
+    std::u16string report = std::move(*scanned);
     CliMessageUi messages;
     ReportFiles files(report);
     // A named file is replaced, as Save As replaces the file the user chose; a default name
