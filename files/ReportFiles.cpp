@@ -130,6 +130,11 @@ void ReportFiles::ShowFileError(FileErrorCause cause) {
 }
 
 bool ReportFiles::BuildDefaultReportPath(std::string& path) {
+    return BuildDefaultReportPath(path, system_facts::ComputerDnsName());
+}
+
+bool ReportFiles::BuildDefaultReportPath(std::string& path,
+                                         const std::optional<std::u16string>& computer) {
     std::optional<std::string> documents = shell::DocumentsFolder();
     if (!documents) {
         LocalisedMessageBox(m_hOwner, string_id::kSaveAccessDenied, kMessageIconError);
@@ -142,7 +147,6 @@ bool ReportFiles::BuildDefaultReportPath(std::string& path) {
         std::error_code ignored;  // a folder that cannot be made fails the save, with its message
         file_access::MakeFolder(folder, ignored);
     }
-    std::optional<std::u16string> computer = system_facts::ComputerDnsName();
     if (!computer) {
         LocalisedMessageBox(m_hOwner, string_id::kSaveAccessDenied, kMessageIconError);
         return Fail("the computer name cannot be read");

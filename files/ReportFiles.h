@@ -42,8 +42,11 @@ public:
                 ReportFileDialogs* dialogs = nullptr);
 
     // The default file of a new report: Documents/Veltrona/Quorvane/Reports/QVR_<computer
-    // name>_<local time>.qvr, the folders made on the way.
+    // name>_<local time>.qvr, the folders made on the way. The computer is the one the report
+    // was scanned on: `computerName`, or this computer's name when it is not given.
     bool BuildDefaultReportPath(std::string& path);
+    bool BuildDefaultReportPath(std::string& path,
+                                const std::optional<std::u16string>& computerName);
     // Encrypts the current report into `path`. The file is replaced only once the new one is
     // completely written, so a failed save leaves what was there.
     bool WriteReportFile(const std::string& path);

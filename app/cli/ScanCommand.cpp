@@ -64,7 +64,9 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     // A named file is replaced, as Save As replaces the file the user chose; a default name
     // never replaces another report saved in the same second.
     std::string path = options.output;
-    bool saved = path.empty() ? files.BuildDefaultReportPath(path) && files.WriteNewReportFile(path)
+    // A default name is that of the machine scanned, a snapshot's as much as this one's.
+    bool saved = path.empty() ? files.BuildDefaultReportPath(path, machine->ComputerDnsName()) &&
+                                    files.WriteNewReportFile(path)
                               : files.WriteReportFile(path);
     if (!saved) {
         if (std::string failure = messages.Unsaid(files.LastFailure()); !failure.empty()) {
