@@ -68,8 +68,13 @@ SendOutcome SendToSupport(std::u16string& reportXml, WindowHandle mainWindow, Ma
 
     ReportFiles files(reportXml, mainWindow);
     std::string path;
-    if (!files.BuildDefaultReportPath(path) || !files.WriteNewReportFile(path)) {
-        outcome.failure = files.LastFailure();
+    ReportFileResult saved = files.BuildDefaultReportPath(path);
+    if (saved) {
+        saved = files.WriteNewReportFile(path);
+    }
+    if (!saved) {
+        ShowReportFileFailure(mainWindow, saved);
+        outcome.failure = saved.failure;
         return outcome;
     }
     outcome.savedPath = path;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/cli/CliFiles.h"
-#include "app/cli/CliMessageUi.h"
 #include "app/cli/Commands.h"
 #include "app/cli/TerminalScanProgress.h"
 #include "app/scan/ScanWorker.h"
@@ -59,18 +58,23 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     progress.ScanComplete();
     // Moved rather than copied: a report of a machine with many packages runs to megabytes.
     std::u16string report = std::move(*scanned);
-    CliMessageUi messages;
     ReportFiles files(report);
     // A named file is replaced, as Save As replaces the file the user chose; a default name
     // never replaces another report saved in the same second.
     std::string path = options.output;
-    // A default name is that of the machine scanned, a snapshot's as much as this one's.
-    bool saved = path.empty() ? files.BuildDefaultReportPath(path, machine->ComputerDnsName()) &&
-                                    files.WriteNewReportFile(path)
-                              : files.WriteReportFile(path);
+    ReportFileResult saved;
+    if (path.empty()) {
+        // The default name is that of the machine scanned, a snapshot's as much as this one's.
+        saved = files.BuildDefaultReportPath(path, machine->ComputerDnsName());
+        if (saved) {
+            saved = files.WriteNewReportFile(path);
+        }
+    } else {
+        saved = files.WriteReportFile(path);
+    }
     if (!saved) {
-        if (std::string failure = messages.Unsaid(files.LastFailure()); !failure.empty()) {
-            err << "quorvane-cli: " << failure << '\n';
+        if (CliError error = ReportFileError(saved); !error.message.empty()) {
+            err << "quorvane-cli: " << error.message << '\n';
         }
         return kExitBadInput;
     }

@@ -72,12 +72,14 @@ bool OpenReport(GtkWindow* window, std::u16string& reportXml) {
         return false;
     }
     WaitCursor wait(window);
-    return files.ReadReportFile(*chosen);
+    ReportFileResult read = files.ReadReportFile(*chosen);
+    ShowReportFileFailure(window, read);
+    return static_cast<bool>(read);
 }
 
 void SaveReportAs(GtkWindow* window, std::u16string& reportXml) {
     GtkReportFileDialogs dialogs;
-    ReportFiles(reportXml, window, &dialogs).SaveReportAs();
+    ShowReportFileFailure(window, ReportFiles(reportXml, window, &dialogs).SaveReportAs());
 }
 
 void SendToSupport(GtkWindow* window, std::u16string& reportXml) {

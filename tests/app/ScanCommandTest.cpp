@@ -69,7 +69,8 @@ protected:
         int status = RunScanCommand(options, cancel, out, err);
         if (status == kExitOk) {
             ReportFiles files(report);
-            EXPECT_TRUE(files.ReadReportFile(path)) << files.LastFailure();
+            ReportFileResult read = files.ReadReportFile(path);
+            EXPECT_TRUE(read) << read.failure;
             EXPECT_EQ(out.str(), path + "\n");
         }
         return status;

@@ -218,9 +218,8 @@ TEST(ScanWorker, WithoutTheServiceTheReportSaysSoAndGoesOn) {
 
     EXPECT_EQ(progress.steps, StepsOfACompleteScan()) << "the bar still passes every class";
     EXPECT_EQ(progress.texts, (std::vector<unsigned>{172, 173}));
-    EXPECT_EQ(
-        SectionNames(*report),
-        (std::vector<std::u16string>{u"Error", u"RegistryApplications", u"Veltrona Software"}));
+    EXPECT_EQ(SectionNames(*report), (std::vector<std::u16string>{u"Error", u"RegistryApplications",
+                                                                  u"Veltrona Software"}));
     NXmlParser parser;
     parser.Parse(*report);
     Node* error = parser.GetDocumentElement()->FindNode(u"Machine/Error");
