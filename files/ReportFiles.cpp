@@ -125,11 +125,6 @@ void ShowReportFileFailure(WindowHandle owner, const ReportFileResult& result) {
 }
 
 ReportFileResult ReportFiles::BuildDefaultReportPath(std::string& path) {
-    return BuildDefaultReportPath(path, system_facts::ComputerDnsName());
-}
-
-ReportFileResult ReportFiles::BuildDefaultReportPath(
-    std::string& path, const std::optional<std::u16string>& computer) {
     std::optional<std::string> documents = shell::DocumentsFolder();
     if (!documents) {
         return ReportFileResult::Failed(string_id::kSaveAccessDenied,
@@ -142,6 +137,8 @@ ReportFileResult ReportFiles::BuildDefaultReportPath(
         std::error_code ignored;  // a folder that cannot be made fails the save, with its message
         file_access::MakeFolder(folder, ignored);
     }
+    std::optional<std::u16string> computer =
+        m_scannedOn ? m_scannedOn->computerName : system_facts::ComputerDnsName();
     if (!computer) {
         return ReportFileResult::Failed(string_id::kSaveAccessDenied,
                                         "the computer name cannot be read");

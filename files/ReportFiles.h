@@ -53,6 +53,12 @@ struct ReportFileResult {
 // Shows the failure's message, if it has one, as an error message box owned by `owner`.
 void ShowReportFileFailure(WindowHandle owner, const ReportFileResult& result);
 
+// The machine a report was scanned on, as the report's default file name needs it: its computer
+// name, none when that cannot be read.
+struct ScannedMachine {
+    std::optional<std::u16string> computerName;
+};
+
 // Saving and opening the current report as .qvr files, for the window that holds the report
 // text. Each operation returns what failed and shows nothing; the owner and dialogs are those
 // of the window it works for.
@@ -61,12 +67,13 @@ public:
     ReportFiles(std::u16string& reportXml, WindowHandle owner = nullptr,
                 ReportFileDialogs* dialogs = nullptr);
 
+    // The report was scanned on `machine`: its default name is that machine's, a snapshot's as
+    // much as this computer's. Without this call it is this computer's, as for a report opened
+    // from a file.
+    void ScannedOn(std::optional<ScannedMachine> machine) { m_scannedOn = std::move(machine); }
     // The default file of a new report: Documents/Veltrona/Quorvane/Reports/QVR_<computer
-    // name>_<local time>.qvr, the folders made on the way. The computer is the one the report
-    // was scanned on: `computerName`, or this computer's name when it is not given.
+    // name>_<local time>.qvr, the folders made on the way.
     ReportFileResult BuildDefaultReportPath(std::string& path);
-    ReportFileResult BuildDefaultReportPath(std::string& path,
-                                            const std::optional<std::u16string>& computerName);
     // Encrypts the current report into `path`. The file is replaced only once the new one is
     // completely written, so a failed save leaves what was there.
     ReportFileResult WriteReportFile(const std::string& path);
@@ -106,6 +113,7 @@ private:
     std::u16string& m_strReportXml;
     WindowHandle m_hOwner;
     ReportFileDialogs* m_pDialogs;
+    std::optional<ScannedMachine> m_scannedOn;
 };
 
 // The FILETIME a report's raw DateTime holds: two signed decimal 32-bit numbers, high half and

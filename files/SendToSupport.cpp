@@ -44,7 +44,7 @@ bool IsMapiAvailable(MailSystem& mail) {
 }
 
 SendOutcome SendToSupport(std::u16string& reportXml, WindowHandle mainWindow, MailSystem& mail,
-                          SendDialogView& view) {
+                          SendDialogView& view, const std::optional<ScannedMachine>& scannedOn) {
     SendOutcome outcome;
     CSendDlg dialog(mail, view);
     if (dialog.DoModal() != kIdOk) {
@@ -67,6 +67,7 @@ SendOutcome SendToSupport(std::u16string& reportXml, WindowHandle mainWindow, Ma
     }
 
     ReportFiles files(reportXml, mainWindow);
+    files.ScannedOn(scannedOn);
     std::string path;
     ReportFileResult saved = files.BuildDefaultReportPath(path);
     if (saved) {

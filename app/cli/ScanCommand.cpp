@@ -59,13 +59,13 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     // Moved rather than copied: a report of a machine with many packages runs to megabytes.
     std::u16string report = std::move(*scanned);
     ReportFiles files(report);
+    files.ScannedOn(ScannedMachine{machine->ComputerDnsName()});
     // A named file is replaced, as Save As replaces the file the user chose; a default name
     // never replaces another report saved in the same second.
     std::string path = options.output;
     ReportFileResult saved;
     if (path.empty()) {
-        // The default name is that of the machine scanned, a snapshot's as much as this one's.
-        saved = files.BuildDefaultReportPath(path, machine->ComputerDnsName());
+        saved = files.BuildDefaultReportPath(path);
         if (saved) {
             saved = files.WriteNewReportFile(path);
         }

@@ -32,6 +32,7 @@ int ScanThenShow(std::unique_ptr<Machine> machine) {
     }
     CQuorvane2_0Dlg window;
     window.m_strReportXml = std::move(report);
+    window.m_scannedOn = ScannedMachine{machine->ComputerDnsName()};
     window.DoModal();
     return 0;
 }
