@@ -390,6 +390,24 @@ TEST_F(ReportFilesTest, DefaultPathIsANewFileInTheReportsFolderOfTheDocuments) {
     }
 }
 
+// A scanned report is named after the machine scanned; one whose name could not be read has no
+// default name, as on a machine whose name cannot be read.
+TEST_F(ReportFilesTest, AScannedReportsDefaultNameIsThatOfTheMachineScanned) {
+    report_ = ReportText();
+    ReportFiles files(report_, kOwner);
+    files.ScannedOn(ScannedMachine{u"WS-BIG"});
+    std::string path;
+    ASSERT_TRUE(Shown(files.BuildDefaultReportPath(path))) << last_.failure;
+    EXPECT_TRUE(fs::path(path).filename().string().starts_with("QVR_WS-BIG_")) << path;
+    ExpectNoMessage();
+
+    files.ScannedOn(ScannedMachine{std::nullopt});
+    path = "unchanged";
+    EXPECT_FALSE(Shown(files.BuildDefaultReportPath(path)));
+    EXPECT_EQ(path, "unchanged");
+    ExpectOnlyMessage(kAccessDenied);
+}
+
 TEST_F(ReportFilesTest, WithoutAHomeFolderThereIsNoDefaultPath) {
     variables.Unset("HOME");
     variables.Unset("XDG_CONFIG_HOME");
