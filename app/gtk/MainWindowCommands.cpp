@@ -72,19 +72,25 @@ bool OpenReport(GtkWindow* window, std::u16string& reportXml) {
         return false;
     }
     WaitCursor wait(window);
-    return files.ReadReportFile(*chosen);
+    ReportFileResult read = files.ReadReportFile(*chosen);
+    ShowReportFileFailure(window, read);
+    return static_cast<bool>(read);
 }
 
-void SaveReportAs(GtkWindow* window, std::u16string& reportXml) {
+void SaveReportAs(GtkWindow* window, std::u16string& reportXml,
+                  const std::optional<ScannedMachine>& scannedOn) {
     GtkReportFileDialogs dialogs;
-    ReportFiles(reportXml, window, &dialogs).SaveReportAs();
+    ReportFiles files(reportXml, window, &dialogs);
+    files.ScannedOn(scannedOn);
+    ShowReportFileFailure(window, files.SaveReportAs());
 }
 
-void SendToSupport(GtkWindow* window, std::u16string& reportXml) {
+void SendToSupport(GtkWindow* window, std::u16string& reportXml,
+                   const std::optional<ScannedMachine>& scannedOn) {
     CurlMailSystem curlMail;
     desktop::MailSystemAwayFromWindow mail(curlMail, AwayFrom(window));
     GtkSendDialogView view(window);
-    ::SendToSupport(reportXml, window, mail, view);
+    ::SendToSupport(reportXml, window, mail, view, scannedOn);
 }
 
 void OpenHelp() {
