@@ -127,8 +127,8 @@ Variant SystemText(const VARIANT& value) {
     OwnedVariant text;
     VARIANT* target = text.Receive();
     // The system's declaration takes the source as writable; it only reads it.
-    if (FAILED(VariantChangeType(target, const_cast<VARIANT*>(&value), VARIANT_LOCALBOOL,
-                                 VT_BSTR)) ||
+    if (FAILED(
+            VariantChangeType(target, const_cast<VARIANT*>(&value), VARIANT_LOCALBOOL, VT_BSTR)) ||
         target->vt != VT_BSTR) {
         return Variant::OfType(value.vt);
     }

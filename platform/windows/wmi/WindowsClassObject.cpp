@@ -10,8 +10,7 @@
 WindowsClassObject::WindowsClassObject(Microsoft::WRL::ComPtr<IWbemClassObject> instance)
     : object(std::move(instance)) {}
 
-win::HRESULT WindowsClassObject::Get(std::u16string_view name, Variant& value,
-                                     win::CIMTYPE* type) {
+win::HRESULT WindowsClassObject::Get(std::u16string_view name, Variant& value, win::CIMTYPE* type) {
     std::wstring wideName(name.begin(), name.end());
     OwnedVariant received;
     CIMTYPE cimType = 0;

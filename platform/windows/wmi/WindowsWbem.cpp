@@ -83,10 +83,9 @@ public:
         // The calls then impersonate the user whatever security the process set up: when COM
         // was already initialised on this thread, the scan has not set it. An object in this
         // process has no proxy to set it on and needs none.
-        HRESULT blanket =
-            CoSetProxyBlanket(connected.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
-                              RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
-                              EOAC_NONE);
+        HRESULT blanket = CoSetProxyBlanket(connected.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE,
+                                            nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                                            RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
         if (FAILED(blanket) && blanket != E_NOINTERFACE) {
             return com_result::FromSystem(blanket);
         }
@@ -109,16 +108,16 @@ public:
     }
 
     win::HRESULT InitializeSecurity() override {
-        return com_result::FromSystem(CoInitializeSecurity(
-            nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY,
-            RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr));
+        return com_result::FromSystem(
+            CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY,
+                                 RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr));
     }
 
     win::HRESULT CreateLocator(std::unique_ptr<WbemLocator>& locator) override {
         ComPtr<IWbemLocator> created;
-        HRESULT result = CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER,
-                                          IID_IWbemLocator,
-                                          reinterpret_cast<void**>(created.GetAddressOf()));
+        HRESULT result =
+            CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
+                             reinterpret_cast<void**>(created.GetAddressOf()));
         if (SUCCEEDED(result) && created) {
             locator = std::make_unique<WindowsLocator>(std::move(created));
         }
