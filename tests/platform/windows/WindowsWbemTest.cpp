@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/TextCompare.h"
@@ -394,6 +395,41 @@ TEST(WMIReportOnTheService, WritesClassSectionsThatParseWithTheServicesValues) {
     Node* floppy = classes->GetChild(1);
     EXPECT_EQ(floppy->GetAttribute(u"ClassName"), u"Win32_FloppyDrive");
     EXPECT_EQ(floppy->GetChildCount(), 0u);
+}
+
+// The scan leaves the apartment it joined, and only that one: a thread that was in another
+// apartment before connects through it and is still in it afterwards.
+TEST(WMIReportOnTheService, LeavesOnlyTheApartmentItJoined) {
+    const struct {
+        const char* name;
+        std::optional<DWORD> apartmentBefore;
+        HRESULT joiningAfter;  // a thread in no apartment joins anew (S_OK), one in one counts
+    } cases[] = {
+        {"no apartment", std::nullopt, S_OK},
+        {"single-threaded apartment", COINIT_APARTMENTTHREADED, S_FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::thread worker([&c] {
+            if (c.apartmentBefore) {
+                ASSERT_EQ(CoInitializeEx(nullptr, *c.apartmentBefore), S_OK);
+            }
+            {
+                std::unique_ptr<ComRuntime> runtime = MakeWindowsComRuntime();
+                NoMonitors monitors;
+                WMIReport report(*runtime, monitors, 0x0409);
+                EXPECT_TRUE(report.InitializeWMI());
+                report.UninitializeWMI();
+            }
+            DWORD apartment = c.apartmentBefore.value_or(COINIT_MULTITHREADED);
+            EXPECT_EQ(CoInitializeEx(nullptr, apartment), c.joiningAfter);
+            CoUninitialize();
+            if (c.apartmentBefore) {
+                CoUninitialize();
+            }
+        });
+        worker.join();
+    }
 }
 
 }  // namespace
