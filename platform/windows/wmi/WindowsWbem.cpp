@@ -108,9 +108,15 @@ public:
     }
 
     win::HRESULT InitializeSecurity() override {
-        return com_result::FromSystem(
+        HRESULT result =
             CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_PKT_PRIVACY,
-                                 RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr));
+                                 RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
+        // Security is set once a process: a second scan in the same process finds it set by the
+        // first, which is what it asks for, and must not be told the service is unreachable.
+        if (result == RPC_E_TOO_LATE) {
+            result = S_OK;
+        }
+        return com_result::FromSystem(result);
     }
 
     win::HRESULT CreateLocator(std::unique_ptr<WbemLocator>& locator) override {
