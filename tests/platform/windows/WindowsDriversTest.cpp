@@ -5,7 +5,7 @@
 
 #include "platform/drivers/Drivers.h"
 #include "platform/windows/drivers/WindowsDrivers.h"
-#include "tests/platform/windows/SystemFacts.h"
+#include "tests/platform/windows/SystemReadings.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(WindowsDrivers, AddressTheListDidNotGiveNamesNoDriver) {
     std::uint32_t needed = 0;
     ASSERT_TRUE(drivers->EnumDeviceDrivers(addresses, 8192, needed));
     // This program's own image is loaded, but is no driver.
-    EXPECT_FALSE(drivers->GetDeviceDriverBaseName(system_check::ProgramImageAddress(), 1024));
+    EXPECT_FALSE(drivers->GetDeviceDriverBaseName(system_readings::ProgramImageAddress(), 1024));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "platform/system/OperatingSystem.h"
 #include "platform/windows/registry/WindowsRegistry.h"
 #include "platform/windows/system/WindowsOperatingSystem.h"
-#include "tests/platform/windows/SystemFacts.h"
+#include "tests/platform/windows/SystemReadings.h"
 #include "tests/support/ScopedVariables.h"
 
 namespace {
@@ -58,7 +58,7 @@ TEST(WindowsOperatingSystem, SystemFolderIsTheSystemRootsSystem32) {
     ASSERT_TRUE(expected);
     EXPECT_TRUE(EqualsIgnoringAsciiCase(*folder, *expected))
         << Utf16ToUtf8(*folder) << " " << Utf16ToUtf8(*expected);
-    EXPECT_TRUE(system_check::IsFolder(*folder));
+    EXPECT_TRUE(system_readings::IsFolder(*folder));
 }
 
 TEST(WindowsOperatingSystem, ExpandsSetVariablesAndLeavesTheRestAsWritten) {

@@ -10,7 +10,7 @@
 #include "platform/registry/MemoryRegistry.h"
 #include "platform/registry/Registry.h"
 #include "platform/windows/registry/WindowsRegistry.h"
-#include "tests/platform/windows/SystemFacts.h"
+#include "tests/platform/windows/SystemReadings.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ constexpr std::uint32_t kRead32 = win::KEY_READ | win::KEY_WOW64_32KEY;
 class WindowsRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        name = u"QuorvaneRegistryTest-" + AsciiToUtf16(std::to_string(system_check::ProcessId()));
+        name =
+            u"QuorvaneRegistryTest-" + AsciiToUtf16(std::to_string(system_readings::ProcessId()));
         path = u"SOFTWARE\\" + name;
         for (std::u16string_view view : {u"64", u"32"}) {
             ASSERT_EQ(Add(u"/v View /t REG_SZ /d " + std::u16string(view), view), 0u);
@@ -36,7 +37,7 @@ protected:
 
     void TearDown() override {
         for (std::u16string_view view : {u"64", u"32"}) {
-            system_check::RunRegTool(u"delete " + Key() + u" /f /reg:" + std::u16string(view));
+            system_readings::RunRegTool(u"delete " + Key() + u" /f /reg:" + std::u16string(view));
         }
     }
 
@@ -47,8 +48,8 @@ protected:
 
     std::uint32_t Add(const std::u16string& what, std::u16string_view view,
                       std::u16string_view below = u"") {
-        return system_check::RunRegTool(u"add " + Key(below) + u" " + what + u" /f /reg:" +
-                                        std::u16string(view));
+        return system_readings::RunRegTool(u"add " + Key(below) + u" " + what + u" /f /reg:" +
+                                           std::u16string(view));
     }
 
     std::unique_ptr<RegistryKey> Open(std::uint32_t access) {

@@ -7,7 +7,7 @@
 
 #include "platform/services/Services.h"
 #include "platform/windows/services/WindowsServices.h"
-#include "tests/platform/windows/SystemFacts.h"
+#include "tests/platform/windows/SystemReadings.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST_F(WindowsServicesTest, RunningServiceAnswersTheInterrogation) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (status.currentState != win::SERVICE_RUNNING &&
            std::chrono::steady_clock::now() < deadline) {
-        system_check::StartSystemService(u"PlugPlay");
+        system_readings::StartSystemService(u"PlugPlay");
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::unique_ptr<ServiceManager> fresh;
         ASSERT_EQ(services->OpenManager(kManagerAccess, fresh), win::ERROR_SUCCESS);
@@ -67,7 +67,7 @@ TEST_F(WindowsServicesTest, StoppedServiceIsNotActiveAndSaysItsState) {
     EXPECT_EQ(status.currentState, win::SERVICE_STOPPED);
 
     // A last error left over from before must not pass for the control's own.
-    system_check::LeaveLastError(win::ERROR_ACCESS_DENIED);
+    system_readings::LeaveLastError(win::ERROR_ACCESS_DENIED);
     ServiceStatus answered;
     EXPECT_FALSE(service->Control(win::SERVICE_CONTROL_INTERROGATE, answered, error));
     EXPECT_EQ(error, win::ERROR_SERVICE_NOT_ACTIVE);

@@ -6,12 +6,12 @@
 #include "base/TextEncoding.h"
 #include "platform/version/VersionResource.h"
 #include "platform/windows/version/WindowsVersionResources.h"
-#include "tests/platform/windows/SystemFacts.h"
+#include "tests/platform/windows/SystemReadings.h"
 
 namespace {
 
 std::u16string SystemFile(std::u16string_view name) {
-    return system_check::SystemFolder() + u"\\" + std::u16string(name);
+    return system_readings::SystemFolder() + u"\\" + std::u16string(name);
 }
 
 TEST(WindowsVersionResources, SystemLibraryCarriesItsVersions) {
@@ -52,7 +52,7 @@ TEST(WindowsVersionResources, FilesWithoutAResourceHaveNone) {
     std::unique_ptr<VersionResources> resources = MakeWindowsVersionResources();
     const std::u16string cases[] = {
         SystemFile(u"QuorvaneAbsent.dll"),
-        system_check::WindowsFolder() + u"\\win.ini",
+        system_readings::WindowsFolder() + u"\\win.ini",
         u"",
     };
     for (const std::u16string& path : cases) {

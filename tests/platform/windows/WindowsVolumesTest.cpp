@@ -7,7 +7,7 @@
 #include "base/TextEncoding.h"
 #include "platform/volumes/Volumes.h"
 #include "platform/windows/volumes/WindowsVolumes.h"
-#include "tests/platform/windows/SystemFacts.h"
+#include "tests/platform/windows/SystemReadings.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(WindowsVolumes, DrivesAreTheLettersTheSystemMarksAndCIsFixed) {
     std::vector<std::u16string> roots;
     ASSERT_TRUE(volumes->GetLogicalDriveStrings(roots));
     // The letters' mask read another way.
-    std::uint32_t mask = system_check::LogicalDriveMask();
+    std::uint32_t mask = system_readings::LogicalDriveMask();
     std::uint32_t listed = 0;
     for (const std::u16string& root : roots) {
         ASSERT_EQ(root.size(), 3u) << Utf16ToUtf8(root);
@@ -46,7 +46,7 @@ TEST(WindowsVolumes, DrivesAreTheLettersTheSystemMarksAndCIsFixed) {
 
 TEST(WindowsVolumes, FilesExistAndHaveTheirSizeButFoldersHaveNone) {
     std::unique_ptr<Volumes> volumes = MakeWindowsVolumes();
-    std::u16string folder = system_check::SystemFolder();
+    std::u16string folder = system_readings::SystemFolder();
     std::u16string kernel = folder + u"\\kernel32.dll";
     EXPECT_TRUE(volumes->FileExists(folder));
     EXPECT_TRUE(volumes->FileExists(kernel));

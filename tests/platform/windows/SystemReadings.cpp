@@ -1,8 +1,8 @@
-#include "tests/platform/windows/SystemFacts.h"
+#include "tests/platform/windows/SystemReadings.h"
 
 #include <windows.h>
 
-namespace system_check {
+namespace system_readings {
 
 std::uint32_t RunRegTool(const std::u16string& arguments) {
     std::wstring commandLine =
@@ -72,4 +72,4 @@ void LeaveLastError(std::uint32_t error) {
     SetLastError(error);
 }
 
-}  // namespace system_check
+}  // namespace system_readings

@@ -5,7 +5,7 @@
 
 // What the tests of the machine's Windows implementations read of the system another way, from a
 // file of its own: where <windows.h> is included our Windows-named constants cannot be spelt.
-namespace system_check {
+namespace system_readings {
 
 // Runs the system's own registry tool with `arguments`, by its full path so that no other
 // program of that name answers; its exit status, or 0x80000000 with the error when it cannot
@@ -33,4 +33,4 @@ bool StartSystemService(const std::u16string& name);
 // Leaves `error` as the thread's last error, as an earlier call would.
 void LeaveLastError(std::uint32_t error);
 
-}  // namespace system_check
+}  // namespace system_readings
