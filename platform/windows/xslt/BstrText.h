@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <oleauto.h>
 
 #include <optional>
@@ -27,8 +29,8 @@ public:
     static std::optional<OwnedBstr> FromUtf16(std::u16string_view text);
     // A copy of wide text the program writes itself (names, queries).
     static std::optional<OwnedBstr> FromWide(std::wstring_view text) {
-        return FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()),
-                                             text.size()));
+        return FromUtf16(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
     }
     // A copy of UTF-8 text (a name, a parameter's value); nothing when it is not UTF-8.
     static std::optional<OwnedBstr> FromUtf8(std::string_view text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <objbase.h>
 
 // This thread's membership of a COM apartment for as long as the object lives. A thread not yet

@@ -25,7 +25,7 @@ constexpr const wchar_t kQueryNamespaces[] =
     L" xmlns:msxsl='urn:schemas-microsoft-com:xslt'";
 
 // Sets one of the document's properties to a boolean or a text.
-HRESULT SetProperty(IXMLDOMDocument2& document, std::wstring_view name, bool value) {
+HRESULT SetBoolProperty(IXMLDOMDocument2& document, std::wstring_view name, bool value) {
     std::optional<OwnedBstr> nameText = OwnedBstr::FromWide(name);
     if (!nameText) {
         return E_OUTOFMEMORY;
@@ -37,7 +37,8 @@ HRESULT SetProperty(IXMLDOMDocument2& document, std::wstring_view name, bool val
     return document.setProperty(nameText->Get(), variant);
 }
 
-HRESULT SetProperty(IXMLDOMDocument2& document, std::wstring_view name, std::wstring_view value) {
+HRESULT SetTextProperty(IXMLDOMDocument2& document, std::wstring_view name,
+                        std::wstring_view value) {
     std::optional<OwnedBstr> nameText = OwnedBstr::FromWide(name);
     std::optional<OwnedBstr> valueText = OwnedBstr::FromWide(value);
     if (!nameText || !valueText) {
@@ -110,9 +111,9 @@ ComPtr<IXMLDOMDocument2> Create(Role role) {
         return nullptr;
     }
     if (role == Role::StylesheetText &&
-        (!xslt_hresult::Succeeded(SetProperty(*document.Get(), L"AllowDocumentFunction", false),
+        (!xslt_hresult::Succeeded(SetBoolProperty(*document.Get(), L"AllowDocumentFunction", false),
                                   message, "setProperty(\"AllowDocumentFunction\", false)") ||
-         !xslt_hresult::Succeeded(SetProperty(*document.Get(), L"AllowXsltScript", false),
+         !xslt_hresult::Succeeded(SetBoolProperty(*document.Get(), L"AllowXsltScript", false),
                                   message, "setProperty(\"AllowXsltScript\", false)"))) {
         return nullptr;
     }
@@ -132,9 +133,9 @@ ComPtr<IXMLDOMDocument2> Load(std::u16string_view text, Role role) {
     }
     std::optional<OwnedBstr> source = OwnedBstr::FromUtf16(text);
     if (!source) {
-        xslt_hresult::Succeeded(E_OUTOFMEMORY,
-                                role == Role::ReportText ? "dom->loadXML(): " : "xsl->loadXML(xsl): ",
-                                "SysAllocStringLen(text, length)");
+        xslt_hresult::Succeeded(
+            E_OUTOFMEMORY, role == Role::ReportText ? "dom->loadXML(): " : "xsl->loadXML(xsl): ",
+            "SysAllocStringLen(text, length)");
         return nullptr;
     }
     VARIANT_BOOL loaded = VARIANT_FALSE;
@@ -149,16 +150,17 @@ ComPtr<IXMLDOMDocument2> Load(std::u16string_view text, Role role) {
 std::string FindOutsideReach(IXMLDOMDocument2& stylesheet, bool& failed) {
     failed = true;
     const char* message = "XsltTransform: error in transformNode()";
-    if (!xslt_hresult::Succeeded(SetProperty(stylesheet, L"SelectionLanguage", L"XPath"), message,
-                                 "setProperty(\"SelectionLanguage\", \"XPath\")") ||
-        !xslt_hresult::Succeeded(SetProperty(stylesheet, L"SelectionNamespaces", kQueryNamespaces),
-                                 message, "setProperty(\"SelectionNamespaces\", namespaces)")) {
+    if (!xslt_hresult::Succeeded(SetTextProperty(stylesheet, L"SelectionLanguage", L"XPath"),
+                                 message, "setProperty(\"SelectionLanguage\", \"XPath\")") ||
+        !xslt_hresult::Succeeded(
+            SetTextProperty(stylesheet, L"SelectionNamespaces", kQueryNamespaces), message,
+            "setProperty(\"SelectionNamespaces\", namespaces)")) {
         return {};
     }
     std::optional<OwnedBstr> query = OwnedBstr::FromWide(kOutsideReachQuery);
     ComPtr<IXMLDOMNode> found;
-    HRESULT code = query ? stylesheet.selectSingleNode(query->Get(), found.GetAddressOf())
-                         : E_OUTOFMEMORY;
+    HRESULT code =
+        query ? stylesheet.selectSingleNode(query->Get(), found.GetAddressOf()) : E_OUTOFMEMORY;
     if (!xslt_hresult::Succeeded(code, message, "selectSingleNode(outsideReach)")) {
         return {};
     }

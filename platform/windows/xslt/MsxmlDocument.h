@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <msxml2.h>
 #include <wrl/client.h>
 

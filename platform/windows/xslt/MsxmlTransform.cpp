@@ -112,7 +112,13 @@ std::optional<std::u16string> Transform(IXMLDOMDocument2& report, IXMLDOMDocumen
         ReportTransformFailure("The transformation gave no output.");
         return std::nullopt;
     }
-    return html.ToUtf16();
+    std::u16string text = html.ToUtf16();
+    // The HTML made on every system ends with one line break, so that a report's pages are the
+    // same bytes wherever they were made; this processor leaves it off.
+    if (text.back() != u'\n') {
+        text.push_back(u'\n');
+    }
+    return text;
 }
 
 std::u16string_view TextOf(const std::u16string* text) {
