@@ -170,8 +170,8 @@ std::string FindOutsideReach(IXMLDOMDocument2& stylesheet, bool& failed) {
     }
     OwnedBstr name;
     found->get_nodeName(name.Receive());
-    return "<" + windows_text::ToUtf8(name.View()) +
-           "> is not allowed: a stylesheet reads and writes nothing outside its own text.";
+    return "The stylesheet reaches outside its own text (" + windows_text::ToUtf8(name.View()) +
+           "): other stylesheets, extension elements and script are not allowed.";
 }
 
 }  // namespace msxml_document

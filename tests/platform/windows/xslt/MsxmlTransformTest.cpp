@@ -10,61 +10,23 @@
 
 #include "base/TextEncoding.h"
 #include "platform/trace/Trace.h"
+#include "tests/platform/xslt/XsltTestTexts.h"
 #include "tests/support/TestSystem.h"
 
 namespace {
 
-std::u16string U16(std::string_view utf8) {
-    std::optional<std::u16string> text = Utf8ToUtf16(utf8);
-    EXPECT_TRUE(text.has_value()) << utf8;
-    return text.value_or(u"");
-}
-
-// A stylesheet with html output around the given templates.
-std::string Stylesheet(std::string_view templates, std::string_view rootAttributes = "") {
-    return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"" +
-           std::string(rootAttributes) +
-           ">"
-           "<xsl:output method=\"html\" encoding=\"UTF-8\" omit-xml-declaration=\"yes\"/>" +
-           std::string(templates) + "</xsl:stylesheet>";
-}
-
-const std::string kReport =
-    "<_><Report><Item Name=\"Version\" Value=\"2.0\"/></Report>"
-    "<Machine><Class ClassName=\"CPU\"/></Machine></_>";
-
-const std::string kShowClass = Stylesheet(
-    "<xsl:template match=\"/\"><div class=\"report\" id=\"summary\">"
-    "<p><xsl:value-of select=\"_/Machine/Class/@ClassName\"/></p></div></xsl:template>");
-
-struct Outcome {
-    bool succeeded;
-    std::string trace;
-    int madeCalls;  // how often the HTML was shown as made
-};
+using xslt_test::kReport;
+using xslt_test::kShowClass;
+using xslt_test::Outcome;
+using xslt_test::RunTransform;
+using xslt_test::Stylesheet;
+using xslt_test::U16;
 
 class MsxmlTransformTest : public ::testing::Test {
 protected:
     // Diagnostics go to the trace, which shows them on standard error only when asked.
     static void SetUpTestSuite() { test_system::SetVariable("QUORVANE_TRACE", "1"); }
     void SetUp() override { ASSERT_TRUE(TraceEnabled()); }
-
-    static Outcome Run(const std::u16string* xml, const std::u16string* xsl,
-                       std::unique_ptr<std::u16string>& result,
-                       const XsltParameters& parameters = {}) {
-        int madeCalls = 0;
-        testing::internal::CaptureStderr();
-        const bool succeeded = XsltTransform().GetHtmlFromXsl(
-            xml, xsl, result, parameters, [&](std::u16string&) noexcept { ++madeCalls; });
-        return {succeeded, testing::internal::GetCapturedStderr(), madeCalls};
-    }
-    static Outcome Run(const std::string& xml, const std::string& xsl,
-                       std::unique_ptr<std::u16string>& result,
-                       const XsltParameters& parameters = {}) {
-        const std::u16string xmlText = U16(xml);
-        const std::u16string xslText = U16(xsl);
-        return Run(&xmlText, &xslText, result, parameters);
-    }
 };
 
 TEST_F(MsxmlTransformTest, TransformsSilently) {
@@ -142,7 +104,7 @@ TEST_F(MsxmlTransformTest, TransformsSilently) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<std::u16string> result;
-        Outcome outcome = Run(c.xml, c.xsl, result, c.parameters);
+        Outcome outcome = RunTransform(c.xml, c.xsl, result, c.parameters);
         EXPECT_TRUE(outcome.succeeded);
         EXPECT_EQ(outcome.trace, "");
         EXPECT_EQ(outcome.madeCalls, 1);
@@ -204,40 +166,38 @@ TEST_F(MsxmlTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
         const std::u16string* xml;
         const std::u16string* xsl;
         std::string firstLine;  // the diagnostic's first line starts so
+        // What the reason holds. Some systems' parser says little more than a code, and their
+        // processor stops some stylesheets with an empty output rather than an error.
+        std::string reasonPart;
     };
     const std::string xmlFailure = "Failed to load DOM from xml file. ";
     const std::string xslFailure = "Failed to load DOM from xsl file. ";
     const std::string transformFailure = "Failed to transformNode:";
     const Case cases[] = {
-        {"report not well-formed", &malformedReport, &stylesheet, xmlFailure},
-        {"report empty", &empty, &stylesheet, xmlFailure},
-        {"report missing", nullptr, &stylesheet, xmlFailure},
+        {"report not well-formed", &malformedReport, &stylesheet, xmlFailure, "0x"},
+        {"report empty", &empty, &stylesheet, xmlFailure, "empty"},
+        {"report missing", nullptr, &stylesheet, xmlFailure, "empty"},
         {"both not well-formed: the report is named", &malformedReport, &malformedStylesheet,
-         xmlFailure},
-        {"stylesheet not well-formed", &report, &malformedStylesheet, xslFailure},
-        {"stylesheet empty", &report, &empty, xslFailure},
-        {"stylesheet missing", &report, nullptr, xslFailure},
-        {"well-formed but no stylesheet", &report, &notXslt, transformFailure},
-        {"an empty output", &report, &emptyOutput, transformFailure},
-        {"a node-set function this processor lacks", &report, &otherNodeSet, transformFailure},
-        {"stylesheet stops the transformation", &report, &terminates, transformFailure},
-        {"another stylesheet imported", &report, &imports, transformFailure},
-        {"script", &report, &script, transformFailure},
-        {"an extension element", &report, &extension, transformFailure},
+         xmlFailure, "0x"},
+        {"stylesheet not well-formed", &report, &malformedStylesheet, xslFailure, "0x"},
+        {"stylesheet empty", &report, &empty, xslFailure, "empty"},
+        {"stylesheet missing", &report, nullptr, xslFailure, "empty"},
+        {"well-formed but no stylesheet", &report, &notXslt, transformFailure, ""},
+        {"an empty output", &report, &emptyOutput, transformFailure, "no output"},
+        {"a node-set function this processor lacks", &report, &otherNodeSet, transformFailure,
+         "no output"},
+        {"stylesheet stops the transformation", &report, &terminates, transformFailure, ""},
+        {"another stylesheet imported", &report, &imports, transformFailure, "xsl:import"},
+        {"script", &report, &script, transformFailure, "msxsl:script"},
+        {"an extension element", &report, &extension, transformFailure, "extension"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         auto result = std::make_unique<std::u16string>(u"previous");
         const std::u16string* before = result.get();
-        Outcome outcome = Run(c.xml, c.xsl, result);
-        EXPECT_FALSE(outcome.succeeded);
-        EXPECT_EQ(outcome.madeCalls, 0);
-        EXPECT_EQ(result.get(), before);
-        EXPECT_EQ(*before, u"previous");
-        EXPECT_EQ(outcome.trace.rfind(c.firstLine, 0), 0u) << outcome.trace;
-        EXPECT_EQ(outcome.trace.find("Failed", 1), std::string::npos) << outcome.trace;
-        ASSERT_FALSE(outcome.trace.empty());
-        EXPECT_EQ(outcome.trace.back(), '\n');
+        Outcome outcome = RunTransform(c.xml, c.xsl, result);
+        xslt_test::ExpectOneDiagnostic(outcome, c.firstLine, result, before);
+        EXPECT_NE(outcome.trace.find(c.reasonPart), std::string::npos) << outcome.trace;
     }
 }
 
