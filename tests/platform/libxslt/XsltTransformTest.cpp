@@ -164,55 +164,28 @@ TEST_F(XsltTransformTest, ParametersTakeTheirTextsAsTheyStand) {
     }
 }
 
-// The HTML is shown to the caller once, as made, and what the caller makes of it is the result.
 TEST_F(XsltTransformTest, TheHtmlIsShownAsMadeAndItsChangesStand) {
-    const std::u16string report = U16(kReport);
-    const std::u16string stylesheet = U16(kShowClass);
-    std::vector<std::u16string> shown;
-    std::unique_ptr<std::u16string> result;
-    EXPECT_TRUE(XsltTransform().GetHtmlFromXsl(&report, &stylesheet, result, {},
-                                               [&](std::u16string& html) noexcept {
-                                                   shown.push_back(html);
-                                                   html.pop_back();
-                                               }));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], u"<div class=\"report\" id=\"summary\"><p>CPU</p></div>\n");
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(*result, u"<div class=\"report\" id=\"summary\"><p>CPU</p></div>");
+    xslt_test::ExpectHtmlShownAsMadeAndItsChangesKept();
 }
 
 TEST_F(XsltTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
-    const std::u16string report = U16(kReport);
-    const std::u16string stylesheet = U16(kShowClass);
-    const std::u16string malformedReport = u"<_><Machine></_>";
-    const std::u16string malformedStylesheet = u"<xsl:stylesheet";
-    const std::u16string empty;
-    const std::u16string notXslt = u"<html><body/></html>";
+    const xslt_test::FailingTexts texts;
+    const auto& [report, stylesheet, malformedReport, malformedStylesheet, empty, notXslt,
+                 terminates] = texts;
     const std::u16string badExpression = U16(
         Stylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"count(\"/></xsl:template>"));
     const std::u16string unknownFunction =
         U16(Stylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"nowhere()\"/>"
-                       "</xsl:template>"));
-    const std::u16string terminates =
-        U16(Stylesheet("<xsl:template match=\"/\"><p>partial</p>"
-                       "<xsl:message terminate=\"yes\">Stopped at the summary</xsl:message>"
                        "</xsl:template>"));
     const std::u16string recursesForever = U16(
         Stylesheet("<xsl:template match=\"/\"><xsl:call-template name=\"again\"/></xsl:template>"
                    "<xsl:template name=\"again\"><xsl:call-template name=\"again\"/>"
                    "</xsl:template>"));
 
-    struct Case {
-        const char* label;
-        const std::u16string* xml;
-        const std::u16string* xsl;
-        std::string firstLine;  // the diagnostic's first line starts so
-        std::string reasonPart;
-    };
-    const std::string xmlFailure = "Failed to load DOM from xml file. ";
-    const std::string xslFailure = "Failed to load DOM from xsl file. ";
-    const std::string transformFailure = "Failed to transformNode:";
-    const Case cases[] = {
+    const std::string& xmlFailure = xslt_test::kReportFailure;
+    const std::string& xslFailure = xslt_test::kStylesheetFailure;
+    const std::string& transformFailure = xslt_test::kTransformFailure;
+    const xslt_test::FailureCase cases[] = {
         {"report not well-formed", &malformedReport, &stylesheet, xmlFailure, "mismatch"},
         {"report empty", &empty, &stylesheet, xmlFailure, "empty"},
         {"report missing", nullptr, &stylesheet, xmlFailure, "empty"},
@@ -229,7 +202,7 @@ TEST_F(XsltTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
          "Stopped at the summary"},
         {"endless recursion", &report, &recursesForever, transformFailure, "recursion"},
     };
-    for (const Case& c : cases) {
+    for (const xslt_test::FailureCase& c : cases) {
         SCOPED_TRACE(c.label);
         auto result = std::make_unique<std::u16string>(u"previous");
         const std::u16string* before = result.get();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/TextEncoding.h"
 #include "platform/xslt/XsltTransform.h"
@@ -61,6 +62,51 @@ inline Outcome RunTransform(const std::string& xml, const std::string& xsl,
     const std::u16string xslText = U16(xsl);
     return RunTransform(&xmlText, &xslText, result, parameters);
 }
+
+// Texts every engine refuses.
+struct FailingTexts {
+    const std::u16string report = U16(kReport);
+    const std::u16string stylesheet = U16(kShowClass);
+    const std::u16string malformedReport = u"<_><Machine></_>";
+    const std::u16string malformedStylesheet = u"<xsl:stylesheet";
+    const std::u16string empty;
+    const std::u16string notXslt = u"<html><body/></html>";
+    const std::u16string terminates =
+        U16(Stylesheet("<xsl:template match=\"/\"><p>partial</p>"
+                       "<xsl:message terminate=\"yes\">Stopped at the summary</xsl:message>"
+                       "</xsl:template>"));
+};
+
+// The HTML is shown to the caller once, as made, and what the caller makes of it is the result.
+inline void ExpectHtmlShownAsMadeAndItsChangesKept() {
+    const std::u16string report = U16(kReport);
+    const std::u16string stylesheet = U16(kShowClass);
+    std::vector<std::u16string> shown;
+    std::unique_ptr<std::u16string> result;
+    EXPECT_TRUE(XsltTransform().GetHtmlFromXsl(&report, &stylesheet, result, {},
+                                               [&](std::u16string& html) noexcept {
+                                                   shown.push_back(html);
+                                                   html.pop_back();
+                                               }));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], u"<div class=\"report\" id=\"summary\"><p>CPU</p></div>\n");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(*result, u"<div class=\"report\" id=\"summary\"><p>CPU</p></div>");
+}
+
+// The first words of each kind of diagnostic.
+inline const std::string kReportFailure = "Failed to load DOM from xml file. ";
+inline const std::string kStylesheetFailure = "Failed to load DOM from xsl file. ";
+inline const std::string kTransformFailure = "Failed to transformNode:";
+
+// A call that fails: with what texts, how its diagnostic starts and what its reason holds.
+struct FailureCase {
+    const char* label;
+    const std::u16string* xml;
+    const std::u16string* xsl;
+    std::string firstLine;
+    std::string reasonPart;
+};
 
 // A failed call wrote one diagnostic, starting with `firstLine`, and left the result as it was
 // (`before`, holding "previous").

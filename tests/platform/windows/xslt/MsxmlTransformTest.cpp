@@ -113,30 +113,14 @@ TEST_F(MsxmlTransformTest, TransformsSilently) {
     }
 }
 
-// The HTML is shown to the caller once, as made, and what the caller makes of it is the result.
 TEST_F(MsxmlTransformTest, TheHtmlIsShownAsMadeAndItsChangesStand) {
-    const std::u16string report = U16(kReport);
-    const std::u16string stylesheet = U16(kShowClass);
-    std::vector<std::u16string> shown;
-    std::unique_ptr<std::u16string> result;
-    EXPECT_TRUE(XsltTransform().GetHtmlFromXsl(&report, &stylesheet, result, {},
-                                               [&](std::u16string& html) noexcept {
-                                                   shown.push_back(html);
-                                                   html = u"changed";
-                                               }));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], u"<div class=\"report\" id=\"summary\"><p>CPU</p></div>\n");
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(*result, u"changed");
+    xslt_test::ExpectHtmlShownAsMadeAndItsChangesKept();
 }
 
 TEST_F(MsxmlTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
-    const std::u16string report = U16(kReport);
-    const std::u16string stylesheet = U16(kShowClass);
-    const std::u16string malformedReport = u"<_><Machine></_>";
-    const std::u16string malformedStylesheet = u"<xsl:stylesheet";
-    const std::u16string empty;
-    const std::u16string notXslt = u"<html><body/></html>";
+    const xslt_test::FailingTexts texts;
+    const auto& [report, stylesheet, malformedReport, malformedStylesheet, empty, notXslt,
+                 terminates] = texts;
     const std::u16string emptyOutput = U16(Stylesheet("<xsl:template match=\"/\"/>"));
     // The other engine's node-set: this processor makes an empty text of it without an error.
     const std::u16string otherNodeSet =
@@ -144,10 +128,6 @@ TEST_F(MsxmlTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
                        "<p><xsl:value-of select=\"count(exsl:node-set($v)/i)\"/></p>"
                        "</xsl:template>",
                        " xmlns:exsl=\"http://exslt.org/common\""));
-    const std::u16string terminates =
-        U16(Stylesheet("<xsl:template match=\"/\"><p>partial</p>"
-                       "<xsl:message terminate=\"yes\">Stopped at the summary</xsl:message>"
-                       "</xsl:template>"));
     const std::u16string imports =
         U16(Stylesheet("<xsl:import href=\"other.xsl\"/>"
                        "<xsl:template match=\"/\"><p/></xsl:template>"));
@@ -161,19 +141,12 @@ TEST_F(MsxmlTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
                    "</xsl:template>",
                    " xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\""));
 
-    struct Case {
-        const char* label;
-        const std::u16string* xml;
-        const std::u16string* xsl;
-        std::string firstLine;  // the diagnostic's first line starts so
-        // What the reason holds. Some systems' parser says little more than a code, and their
-        // processor stops some stylesheets with an empty output rather than an error.
-        std::string reasonPart;
-    };
-    const std::string xmlFailure = "Failed to load DOM from xml file. ";
-    const std::string xslFailure = "Failed to load DOM from xsl file. ";
-    const std::string transformFailure = "Failed to transformNode:";
-    const Case cases[] = {
+    // Some systems' parser says little more than a code, and their processor stops some
+    // stylesheets with an empty output rather than an error.
+    const std::string& xmlFailure = xslt_test::kReportFailure;
+    const std::string& xslFailure = xslt_test::kStylesheetFailure;
+    const std::string& transformFailure = xslt_test::kTransformFailure;
+    const xslt_test::FailureCase cases[] = {
         {"report not well-formed", &malformedReport, &stylesheet, xmlFailure, "0x"},
         {"report empty", &empty, &stylesheet, xmlFailure, "empty"},
         {"report missing", nullptr, &stylesheet, xmlFailure, "empty"},
@@ -191,7 +164,7 @@ TEST_F(MsxmlTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
         {"script", &report, &script, transformFailure, "msxsl:script"},
         {"an extension element", &report, &extension, transformFailure, "extension"},
     };
-    for (const Case& c : cases) {
+    for (const xslt_test::FailureCase& c : cases) {
         SCOPED_TRACE(c.label);
         auto result = std::make_unique<std::u16string>(u"previous");
         const std::u16string* before = result.get();
