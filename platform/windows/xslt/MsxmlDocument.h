@@ -5,6 +5,7 @@
 #include <msxml2.h>
 #include <wrl/client.h>
 
+#include <string>
 #include <string_view>
 
 // The two documents of a transformation, parsed from their texts with the version 3.0 parser.
