@@ -6,7 +6,8 @@
   report value ever enters script text.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
-    xmlns:exsl="http://exslt.org/common" exclude-result-prefixes="exsl">
+    xmlns:exsl="http://exslt.org/common" xmlns:msxsl="urn:schemas-microsoft-com:xslt"
+    exclude-result-prefixes="exsl msxsl">
   <xsl:output method="html" encoding="UTF-8" omit-xml-declaration="yes" indent="no"/>
 
   <!-- A large report is made in two parts side by side, written one after the other: 'head' is
@@ -602,7 +603,27 @@
         </xsl:apply-templates>
       </xsl:for-each>
     </xsl:variable>
-    <xsl:variable name="links" select="exsl:node-set($sortedLinks)/*"/>
+    <!-- The engines offer the function that reads them back as nodes under different names;
+         each stylesheet runs on either. -->
+    <xsl:choose>
+      <xsl:when test="function-available('exsl:node-set')">
+        <xsl:call-template name="columns-table">
+          <xsl:with-param name="links" select="exsl:node-set($sortedLinks)/*"/>
+          <xsl:with-param name="count" select="$count"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="columns-table">
+          <xsl:with-param name="links" select="msxsl:node-set($sortedLinks)/*"/>
+          <xsl:with-param name="count" select="$count"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="columns-table">
+    <xsl:param name="links"/>
+    <xsl:param name="count"/>
     <table class="columns">
       <tr>
         <xsl:call-template name="column">

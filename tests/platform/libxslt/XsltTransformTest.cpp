@@ -22,59 +22,22 @@
 
 #include "base/TextEncoding.h"
 #include "platform/trace/Trace.h"
+#include "tests/platform/xslt/XsltTestTexts.h"
 
 namespace {
 
-std::u16string U16(std::string_view utf8) {
-    std::optional<std::u16string> text = Utf8ToUtf16(utf8);
-    EXPECT_TRUE(text.has_value()) << utf8;
-    return text.value_or(u"");
-}
-
-// A stylesheet with html output around the given templates.
-std::string Stylesheet(std::string_view templates, std::string_view rootAttributes = "") {
-    return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"" +
-           std::string(rootAttributes) +
-           ">"
-           "<xsl:output method=\"html\" encoding=\"UTF-8\" omit-xml-declaration=\"yes\"/>" +
-           std::string(templates) + "</xsl:stylesheet>";
-}
-
-const std::string kReport =
-    "<_><Report><Item Name=\"Version\" Value=\"2.0\"/></Report>"
-    "<Machine><Class ClassName=\"CPU\"/></Machine></_>";
-
-const std::string kShowClass = Stylesheet(
-    "<xsl:template match=\"/\"><div class=\"report\" id=\"summary\">"
-    "<p><xsl:value-of select=\"_/Machine/Class/@ClassName\"/></p></div></xsl:template>");
-
-struct Outcome {
-    bool succeeded;
-    std::string trace;
-    int madeCalls;  // how often the HTML was shown as made
-};
+using xslt_test::kReport;
+using xslt_test::kShowClass;
+using xslt_test::Outcome;
+using xslt_test::RunTransform;
+using xslt_test::Stylesheet;
+using xslt_test::U16;
 
 class XsltTransformTest : public ::testing::Test {
 protected:
     // Diagnostics go to the trace, which shows them on standard error only when asked.
     static void SetUpTestSuite() { setenv("QUORVANE_TRACE", "1", 1); }
     void SetUp() override { ASSERT_TRUE(TraceEnabled()); }
-
-    // Everything the call wrote to standard error, the libraries' own output included.
-    static Outcome Run(const std::u16string* xml, const std::u16string* xsl,
-                       std::unique_ptr<std::u16string>& result) {
-        int madeCalls = 0;
-        testing::internal::CaptureStderr();
-        const bool succeeded = XsltTransform().GetHtmlFromXsl(
-            xml, xsl, result, {}, [&](std::u16string&) noexcept { ++madeCalls; });
-        return {succeeded, testing::internal::GetCapturedStderr(), madeCalls};
-    }
-    static Outcome Run(const std::string& xml, const std::string& xsl,
-                       std::unique_ptr<std::u16string>& result) {
-        const std::u16string xmlText = U16(xml);
-        const std::u16string xslText = U16(xsl);
-        return Run(&xmlText, &xslText, result);
-    }
 };
 
 TEST_F(XsltTransformTest, TransformsSilently) {
@@ -110,7 +73,7 @@ TEST_F(XsltTransformTest, TransformsSilently) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<std::u16string> result;
-        Outcome outcome = Run(c.xml, c.xsl, result);
+        Outcome outcome = RunTransform(c.xml, c.xsl, result);
         EXPECT_TRUE(outcome.succeeded);
         EXPECT_EQ(outcome.trace, "");
         ASSERT_NE(result, nullptr);
@@ -147,7 +110,7 @@ TEST_F(XsltTransformTest, NonAsciiTextRoundTrips) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::unique_ptr<std::u16string> result;
-        Outcome outcome = Run(report, c.xsl, result);
+        Outcome outcome = RunTransform(report, c.xsl, result);
         EXPECT_TRUE(outcome.succeeded);
         EXPECT_EQ(outcome.trace, "");
         ASSERT_NE(result, nullptr);
@@ -157,12 +120,12 @@ TEST_F(XsltTransformTest, NonAsciiTextRoundTrips) {
 
 TEST_F(XsltTransformTest, SecondCallReplacesTheFirstResult) {
     std::unique_ptr<std::u16string> result;
-    ASSERT_TRUE(Run(kReport, kShowClass, result).succeeded);
+    ASSERT_TRUE(RunTransform(kReport, kShowClass, result).succeeded);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(*result, u"<div class=\"report\" id=\"summary\"><p>CPU</p></div>\n");
 
     const std::string otherReport = "<_><Machine><Class ClassName=\"BIOS\"/></Machine></_>";
-    ASSERT_TRUE(Run(otherReport, kShowClass, result).succeeded);
+    ASSERT_TRUE(RunTransform(otherReport, kShowClass, result).succeeded);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(*result, u"<div class=\"report\" id=\"summary\"><p>BIOS</p></div>\n");
 }
@@ -201,55 +164,28 @@ TEST_F(XsltTransformTest, ParametersTakeTheirTextsAsTheyStand) {
     }
 }
 
-// The HTML is shown to the caller once, as made, and what the caller makes of it is the result.
 TEST_F(XsltTransformTest, TheHtmlIsShownAsMadeAndItsChangesStand) {
-    const std::u16string report = U16(kReport);
-    const std::u16string stylesheet = U16(kShowClass);
-    std::vector<std::u16string> shown;
-    std::unique_ptr<std::u16string> result;
-    EXPECT_TRUE(XsltTransform().GetHtmlFromXsl(&report, &stylesheet, result, {},
-                                               [&](std::u16string& html) noexcept {
-                                                   shown.push_back(html);
-                                                   html.pop_back();
-                                               }));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], u"<div class=\"report\" id=\"summary\"><p>CPU</p></div>\n");
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(*result, u"<div class=\"report\" id=\"summary\"><p>CPU</p></div>");
+    xslt_test::ExpectHtmlShownAsMadeAndItsChangesKept();
 }
 
 TEST_F(XsltTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
-    const std::u16string report = U16(kReport);
-    const std::u16string stylesheet = U16(kShowClass);
-    const std::u16string malformedReport = u"<_><Machine></_>";
-    const std::u16string malformedStylesheet = u"<xsl:stylesheet";
-    const std::u16string empty;
-    const std::u16string notXslt = u"<html><body/></html>";
+    const xslt_test::FailingTexts texts;
+    const auto& [report, stylesheet, malformedReport, malformedStylesheet, empty, notXslt,
+                 terminates] = texts;
     const std::u16string badExpression = U16(
         Stylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"count(\"/></xsl:template>"));
     const std::u16string unknownFunction =
         U16(Stylesheet("<xsl:template match=\"/\"><xsl:value-of select=\"nowhere()\"/>"
-                       "</xsl:template>"));
-    const std::u16string terminates =
-        U16(Stylesheet("<xsl:template match=\"/\"><p>partial</p>"
-                       "<xsl:message terminate=\"yes\">Stopped at the summary</xsl:message>"
                        "</xsl:template>"));
     const std::u16string recursesForever = U16(
         Stylesheet("<xsl:template match=\"/\"><xsl:call-template name=\"again\"/></xsl:template>"
                    "<xsl:template name=\"again\"><xsl:call-template name=\"again\"/>"
                    "</xsl:template>"));
 
-    struct Case {
-        const char* label;
-        const std::u16string* xml;
-        const std::u16string* xsl;
-        std::string firstLine;  // the diagnostic's first line starts so
-        std::string reasonPart;
-    };
-    const std::string xmlFailure = "Failed to load DOM from xml file. ";
-    const std::string xslFailure = "Failed to load DOM from xsl file. ";
-    const std::string transformFailure = "Failed to transformNode:";
-    const Case cases[] = {
+    const std::string& xmlFailure = xslt_test::kReportFailure;
+    const std::string& xslFailure = xslt_test::kStylesheetFailure;
+    const std::string& transformFailure = xslt_test::kTransformFailure;
+    const xslt_test::FailureCase cases[] = {
         {"report not well-formed", &malformedReport, &stylesheet, xmlFailure, "mismatch"},
         {"report empty", &empty, &stylesheet, xmlFailure, "empty"},
         {"report missing", nullptr, &stylesheet, xmlFailure, "empty"},
@@ -266,22 +202,13 @@ TEST_F(XsltTransformTest, FailuresLeaveTheResultAndWriteOneDiagnostic) {
          "Stopped at the summary"},
         {"endless recursion", &report, &recursesForever, transformFailure, "recursion"},
     };
-    for (const Case& c : cases) {
+    for (const xslt_test::FailureCase& c : cases) {
         SCOPED_TRACE(c.label);
         auto result = std::make_unique<std::u16string>(u"previous");
         const std::u16string* before = result.get();
-        Outcome outcome = Run(c.xml, c.xsl, result);
-        EXPECT_FALSE(outcome.succeeded);
-        EXPECT_EQ(outcome.madeCalls, 0);
-        EXPECT_EQ(result.get(), before);
-        EXPECT_EQ(*before, u"previous");
-        // One diagnostic and nothing from the libraries: it starts the output and its text
-        // is the only one of its kind.
-        EXPECT_EQ(outcome.trace.rfind(c.firstLine, 0), 0u) << outcome.trace;
-        EXPECT_EQ(outcome.trace.find("Failed", 1), std::string::npos) << outcome.trace;
+        Outcome outcome = RunTransform(c.xml, c.xsl, result);
+        xslt_test::ExpectOneDiagnostic(outcome, c.firstLine, result, before);
         EXPECT_NE(outcome.trace.find(c.reasonPart), std::string::npos) << outcome.trace;
-        ASSERT_FALSE(outcome.trace.empty());
-        EXPECT_EQ(outcome.trace.back(), '\n');
         if (c.firstLine != transformFailure) {
             EXPECT_EQ(outcome.trace.find('\n'), outcome.trace.size() - 1) << outcome.trace;
         }
@@ -299,12 +226,12 @@ TEST_F(XsltTransformTest, ReasonsDoNotCarryOverBetweenCalls) {
     const std::u16string malformedReport = u"<_>";
     std::unique_ptr<std::u16string> result;
 
-    ASSERT_FALSE(Run(&report, &first, result).succeeded);
-    Outcome secondOutcome = Run(&report, &second, result);
+    ASSERT_FALSE(RunTransform(&report, &first, result).succeeded);
+    Outcome secondOutcome = RunTransform(&report, &second, result);
     EXPECT_NE(secondOutcome.trace.find("second reason"), std::string::npos);
     EXPECT_EQ(secondOutcome.trace.find("first reason"), std::string::npos) << secondOutcome.trace;
 
-    Outcome thirdOutcome = Run(&malformedReport, &first, result);
+    Outcome thirdOutcome = RunTransform(&malformedReport, &first, result);
     EXPECT_EQ(thirdOutcome.trace.find("reason"), std::string::npos) << thirdOutcome.trace;
 }
 
@@ -324,7 +251,7 @@ TEST_F(XsltTransformTest, LibraryHandlersOfTheCallerStayInPlace) {
     const std::u16string stylesheet = U16(kShowClass);
     std::unique_ptr<std::u16string> result;
 
-    EXPECT_FALSE(Run(&malformedReport, &stylesheet, result).succeeded);
+    EXPECT_FALSE(RunTransform(&malformedReport, &stylesheet, result).succeeded);
     EXPECT_EQ(gOwnHandlerCalls, 0);
     EXPECT_EQ(xmlStructuredError, &CountOwnHandlerCall);
 
@@ -509,7 +436,7 @@ TEST_F(XsltTransformTest, NothingOutsideTheTwoTextsIsReadOrWritten) {
                             "@OUT@", written.string());
         };
         std::unique_ptr<std::u16string> result;
-        Outcome outcome = Run(fill(c.xml), fill(c.xsl), result);
+        Outcome outcome = RunTransform(fill(c.xml), fill(c.xsl), result);
         EXPECT_EQ(outcome.succeeded, c.succeeds) << outcome.trace;
         if (result) {
             EXPECT_EQ(Utf16ToUtf8(*result).find(secret), std::string::npos);
