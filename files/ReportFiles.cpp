@@ -301,14 +301,7 @@ bool ReportFiles::ReadReportFile(const std::string& path) {
                              : std::string("the ReportPassword setting is missing"));
     }
 
-    std::u16string text;
-    text.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-        if (c == u'\0')
-            break;
-        text.push_back(c);
-    }
+    std::u16string text = DecodeUtf16LEToNul(bytes);
     if (text.find(kXmlDeclarationStart) == std::u16string::npos) {
         unsigned message =
             foreignSignature ? string_id::kOpenIncorrectFormat : string_id::kOpenCorrupted;
