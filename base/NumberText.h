@@ -26,6 +26,16 @@ std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
     return value;
 }
 
+// The same into `value`, which is set only when the whole of `text` is a number: true then.
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value, int base = 10) {
+    std::optional<Number> parsed = ParseNumber<Number>(text, base);
+    if (parsed) {
+        value = *parsed;
+    }
+    return parsed.has_value();
+}
+
 // Takes the number that `text` begins with off its front (what follows stays in `text`);
 // nothing, with `text` as it was, when it begins with none or the value is out of range.
 template <typename Number>

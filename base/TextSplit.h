@@ -4,12 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TextTrim.h"
+
 // Words and lines of 8-bit text, as the system's files and tools write them.
 
-// Word separators: the space alone, where a tab or a line end belongs to the word (the kernel's
-// lists); and the blanks within a line of a settings file.
+// Words are separated by one of the blank sets of TextTrim.h, or by the space alone where a tab
+// or a line end belongs to the word (the kernel's lists).
 inline constexpr std::string_view kSpaceSeparator = " ";
-inline constexpr std::string_view kLineBlankSeparators = " \t\r";
 
 // Takes the next word off the front of `text`, after any separators before it; empty when only
 // separators are left (and `text` is then empty too).

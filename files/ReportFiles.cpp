@@ -137,8 +137,7 @@ bool ReportFiles::BuildDefaultReportPath(std::string& path) {
     }
     std::string folder = *documents;
     for (const char* name : kReportFolders) {
-        folder += "/";
-        folder += name;
+        folder = file_access::JoinPath(folder, name);
         std::error_code ignored;  // a folder that cannot be made fails the save, with its message
         file_access::MakeFolder(folder, ignored);
     }
@@ -152,7 +151,8 @@ bool ReportFiles::BuildDefaultReportPath(std::string& path) {
         if (c == '/')
             c = '_';  // the name becomes part of a file name
     }
-    path = folder + "/QVR_" + computerName + "_" + LocalTimeForFileName() + ".qvr";
+    path = file_access::JoinPath(
+        folder, "QVR_" + computerName + "_" + LocalTimeForFileName() + kReportFileExtension);
     return true;
 }
 
@@ -202,7 +202,7 @@ bool ReportFiles::WriteNewReportFile(std::string& path) {
     if (!bytes) {
         return false;
     }
-    const std::string extension = ".qvr";
+    const std::string extension = kReportFileExtension;
     std::string stem = path;
     if (stem.size() >= extension.size() &&
         stem.compare(stem.size() - extension.size(), extension.size(), extension) == 0) {
@@ -228,7 +228,7 @@ bool ReportFiles::WriteNewReportFile(std::string& path) {
 
 std::string WithReportExtension(std::string chosen) {
     if (!chosen.ends_with("qvr")) {
-        chosen += ".qvr";
+        chosen += kReportFileExtension;
     }
     return chosen;
 }
@@ -252,13 +252,12 @@ std::string ReportFiles::InitialOpenPattern() {
     }
     std::string level = *documents;
     for (const char* name : kReportFolders) {
-        level += "/";
-        level += name;
+        level = file_access::JoinPath(level, name);
         if (!file_access::FolderExists(level)) {
-            return *documents + "/" + kReportDefaultExtension;
+            return file_access::JoinPath(*documents, kReportDefaultExtension);
         }
     }
-    return level + "/" + kReportDefaultExtension;
+    return file_access::JoinPath(level, kReportDefaultExtension);
 }
 
 bool ReportFiles::OpenReport() {

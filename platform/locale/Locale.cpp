@@ -3,6 +3,7 @@
 #include <chrono>
 #include <limits>
 
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 
 // The parts that need neither the environment nor ICU: language identifiers, locale files and
@@ -171,11 +172,8 @@ std::optional<std::string> LocaleNameFromConfig(std::string_view configText) {
         std::string_view lcAll;
         std::string_view lcMessages;
         std::string_view lang;
-        while (!configText.empty()) {
-            const auto end = configText.find('\n');
-            std::string_view line = TrimBlanks(configText.substr(0, end));
-            configText =
-                end == std::string_view::npos ? std::string_view{} : configText.substr(end + 1);
+        for (std::string_view untrimmed : TextLines(configText)) {
+            std::string_view line = TrimBlanks(untrimmed);
 
             if (line.empty() || line.front() == '#') {
                 continue;

@@ -221,7 +221,10 @@ TEST(Utf8OrLatin1ToUtf16Test, TakesUtf8AndElseEachByteAsItsLatin1Character) {
         // Bytes from 0x80 are U+0080-U+00FF, never U+FF80-U+FFFF as a signed char would give:
         // U+FFFE is not text in a report.
         {"Latin-1 name", "caf\xE9", u"caf\u00E9"},
-        {"byte 0xFE", "a\xFE" "b", u"a\u00FEb"},
+        {"byte 0xFE",
+         "a\xFE"
+         "b",
+         u"a\u00FEb"},
         {"bytes 0x80 and 0xFF", "\x80\xFF", u"\u0080\u00FF"},
         {"UTF-8 cut short is bytes", "x\xC3", u"x\u00C3"},
         {"NUL stays", "a\0\xE9"s, u"a\0\u00E9"s},

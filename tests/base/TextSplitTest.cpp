@@ -21,8 +21,8 @@ TEST(SplitWordsTest, SplitsAtRunsOfTheSeparatorsGiven) {
         {"  lead and trail  ", kSpaceSeparator, {"lead", "and", "trail"}},
         // With the space alone, a tab or a line end is part of the word.
         {"a\tb c\r", kSpaceSeparator, {"a\tb", "c\r"}},
-        {"eth0\t00000000 \t0102A8C0\r", kLineBlankSeparators, {"eth0", "00000000", "0102A8C0"}},
-        {"\t\r ", kLineBlankSeparators, {}},
+        {"eth0\t00000000 \t0102A8C0\r", kLineBlanks, {"eth0", "00000000", "0102A8C0"}},
+        {"\t\r ", kLineBlanks, {}},
         {"x\ny z", " \n", {"x", "y", "z"}},
     };
     for (const auto& c : cases) {

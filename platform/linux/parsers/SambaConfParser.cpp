@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 
 namespace {
@@ -22,10 +23,7 @@ std::string Canonical(std::string_view name) {
 std::vector<std::string> LogicalLines(std::string_view text) {
     std::vector<std::string> lines;
     std::string pending;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    for (std::string_view line : TextLines(text)) {
         // A continued line goes on after the text before its backslash.
         std::string_view piece = TrimBlanks(line);
         if (piece.ends_with('\\')) {

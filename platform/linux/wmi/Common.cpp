@@ -9,11 +9,8 @@
 namespace linux_wmi {
 
 std::u16string Wide(std::string_view utf8) {
-    if (std::optional<std::u16string> wide = Utf8ToUtf16(utf8)) {
-        return *wide;
-    }
     // Bytes that are not UTF-8 (a process name, a label) are shown one character per byte.
-    return std::u16string(utf8.begin(), utf8.end());
+    return Utf8OrLatin1ToUtf16(utf8);
 }
 
 Variant Text(std::string_view utf8) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FileAccess.h"
 #include "base/TextTrim.h"
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/parsers/CpuInfoParser.h"
@@ -127,7 +128,7 @@ std::optional<std::string> ConsoleUser(const SystemFiles& files) {
         if (session.find('.') != std::string::npos) {
             continue;
         }
-        std::optional<std::string> text = files.ReadText(folder + "/" + session);
+        std::optional<std::string> text = files.ReadText(file_access::JoinPath(folder, session));
         if (!text) {
             continue;
         }
