@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "base/Environment.h"
 #include "base/FileAccess.h"
 
 namespace {
@@ -75,8 +75,8 @@ bool SameHost(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string NetrcPath() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? std::string(home) + "/.netrc" : std::string();
+    std::string home = EnvironmentValue("HOME");
+    return home.empty() ? std::string() : file_access::JoinPath(home, ".netrc");
 }
 
 std::optional<std::string> NetrcProblem(const std::string& path) {
