@@ -10,6 +10,13 @@ constexpr Char FoldAsciiLetter(Char c) {
     return (c >= Char('A') && c <= Char('Z')) ? Char(c + 32) : c;
 }
 
+// The letter in upper case where the system shows a name so (computer names, hardware
+// addresses): again only ASCII letters change.
+template <typename Char>
+constexpr Char UpperAsciiLetter(Char c) {
+    return (c >= Char('a') && c <= Char('z')) ? Char(c - 32) : c;
+}
+
 template <typename Char>
 bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
     if (a.size() != b.size()) {

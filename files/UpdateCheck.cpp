@@ -22,14 +22,10 @@ constexpr std::uint32_t kStatusOk = 200;
 enum class ServerAnswer { Update, Latest, Failed };
 
 // Only ASCII letters change case, so that positions in the copy are positions in the original.
-char16_t AsciiUpper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
-
 std::u16string AsciiUpper(std::u16string_view text) {
     std::u16string upper(text);
     std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char16_t c) { return AsciiUpper(c); });
+                   [](char16_t c) { return UpperAsciiLetter(c); });
     return upper;
 }
 

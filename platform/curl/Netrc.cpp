@@ -7,6 +7,7 @@
 
 #include "base/Environment.h"
 #include "base/FileAccess.h"
+#include "base/TextCompare.h"
 
 namespace {
 
@@ -60,16 +61,7 @@ private:
 
 // Host names compare without regard to ASCII case, as libcurl compares them.
 bool SameHost(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return EqualsIgnoringAsciiCase(a, b);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <limits>
 
+#include "base/TextCompare.h"
 #include "base/TextSplit.h"
 #include "base/TextTrim.h"
 
@@ -72,12 +73,6 @@ bool IsAsciiLetter(char c) {
 bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
-char ToLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char ToUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool AllOf(std::string_view text, bool (*test)(char)) {
     for (char c : text) {
@@ -130,7 +125,7 @@ Language LanguageFromPosixName(std::string_view posixName) {
         }
         std::string language;
         for (char c : languagePart) {
-            language += ToLower(c);
+            language += FoldAsciiLetter(c);
         }
         std::string territory;
         const bool territoryIsRegion =
@@ -138,7 +133,7 @@ Language LanguageFromPosixName(std::string_view posixName) {
             (territoryPart.size() == 3 && AllOf(territoryPart, IsAsciiDigit));
         if (territoryIsRegion) {
             for (char c : territoryPart) {
-                territory += ToUpper(c);
+                territory += UpperAsciiLetter(c);
             }
         }
 

@@ -1,8 +1,8 @@
 #include "platform/linux/parsers/SambaConfParser.h"
 
-#include <cctype>
 #include <vector>
 
+#include "base/TextCompare.h"
 #include "base/TextSplit.h"
 #include "base/TextTrim.h"
 
@@ -13,7 +13,7 @@ std::string Canonical(std::string_view name) {
     std::string canonical;
     for (char c : name) {
         if (c != ' ' && c != '\t') {
-            canonical += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            canonical += FoldAsciiLetter(c);
         }
     }
     return canonical;

@@ -1,8 +1,8 @@
 #include "platform/linux/wmi/Common.h"
 
-#include <cctype>
 #include <cstdio>
 
+#include "base/TextCompare.h"
 #include "base/TextEncoding.h"
 #include "platform/linux/wmi/SysfsValues.h"
 
@@ -63,7 +63,7 @@ std::optional<std::string> HostName(const SystemFiles& files) {
 std::string ComputerNameOf(std::string_view hostName) {
     std::string name(hostName.substr(0, hostName.find('.')));
     for (char& c : name) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = UpperAsciiLetter(c);
     }
     return name;
 }
