@@ -88,7 +88,7 @@ std::vector<InterruptRow> ParseInterrupts(std::string_view text) {
 }
 
 std::optional<IrqTrigger> ParseIrqTriggerType(std::string_view text) {
-    std::string_view word = TrimBlanks(text.substr(0, text.find('\n')));
+    std::string_view word = TrimBlanks(LineAt(text, 0));
     if (word == "edge")
         return IrqTrigger::Edge;
     if (word == "level")
@@ -97,5 +97,5 @@ std::optional<IrqTrigger> ParseIrqTriggerType(std::string_view text) {
 }
 
 std::vector<std::string> ParseIrqActions(std::string_view text) {
-    return SplitList(text.substr(0, text.find('\n')), ',');
+    return SplitList(LineAt(text, 0), ',');
 }
