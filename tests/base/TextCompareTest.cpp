@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -36,6 +37,16 @@ TEST(AsciiCaseTest, StartsWithIgnoringCase) {
     EXPECT_TRUE(StartsWithIgnoringAsciiCase("Profile work", "profile "));
     EXPECT_FALSE(StartsWithIgnoringAsciiCase("http:/", "http://"));
     EXPECT_FALSE(StartsWithIgnoringAsciiCase("https://host", "http://"));
+}
+
+TEST(AsciiCaseTest, OnlyAsciiLettersTurnUpper) {
+    std::string name = "build-box_7{`z}\xE9";
+    for (char& c : name) {
+        c = UpperAsciiLetter(c);
+    }
+    EXPECT_EQ(name, "BUILD-BOX_7{`Z}\xE9");
+    EXPECT_EQ(UpperAsciiLetter(u'\u00E9'), u'\u00E9');
+    EXPECT_EQ(UpperAsciiLetter(u'q'), u'Q');
 }
 
 }  // namespace
