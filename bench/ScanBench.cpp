@@ -16,9 +16,6 @@ public:
     void SetProgressRange(int, int) override {}
     void SetProgressText(unsigned) override {}
     bool StepProgress() override { return false; }
-    void SetReportXml(std::u16string text) override { report = std::move(text); }
-    void ScanComplete() override {}
-    std::u16string report;
 };
 
 void BM_ScanThisMachine(benchmark::State& state) {
@@ -27,9 +24,10 @@ void BM_ScanThisMachine(benchmark::State& state) {
         // A new machine each time: nothing read by an earlier scan is reused.
         std::unique_ptr<Machine> machine = OpenLocalMachine();
         SilentProgress progress;
-        ScanThreadProc(progress, *machine, DefaultScanCollectors());
-        reportBytes = progress.report.size() * 2;
-        benchmark::DoNotOptimize(progress.report.data());
+        std::u16string report =
+            ScanMachine(progress, *machine, DefaultScanCollectors()).value_or(std::u16string());
+        reportBytes = report.size() * 2;
+        benchmark::DoNotOptimize(report.data());
     }
     state.counters["report_KiB"] = static_cast<double>(reportBytes) / 1024.0;
 }

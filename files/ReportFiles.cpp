@@ -106,34 +106,29 @@ std::optional<std::int64_t> ParseRawTimestamp(std::u16string_view raw) {
 ReportFiles::ReportFiles(std::u16string& reportXml, WindowHandle owner, ReportFileDialogs* dialogs)
     : m_strReportXml(reportXml), m_hOwner(owner), m_pDialogs(dialogs) {}
 
-bool ReportFiles::Fail(const std::string& why) {
-    m_strLastFailure = why;
-    return false;
-}
-
-void ShowFileErrorMessage(WindowHandle owner, FileErrorCause cause) {
+unsigned FileErrorMessage(FileErrorCause cause) {
     switch (cause) {
         case FileErrorCause::AccessDenied:
         case FileErrorCause::DirectoryFull:
-            LocalisedMessageBox(owner, string_id::kSaveAccessDenied, kMessageIconError);
-            break;
+            return string_id::kSaveAccessDenied;
         case FileErrorCause::DiskFull:
-            LocalisedMessageBox(owner, string_id::kSaveNoSpace, kMessageIconError);
-            break;
+            return string_id::kSaveNoSpace;
         default:
-            break;
+            return 0;
     }
 }
 
-void ReportFiles::ShowFileError(FileErrorCause cause) {
-    ShowFileErrorMessage(m_hOwner, cause);
+void ShowReportFileFailure(WindowHandle owner, const ReportFileResult& result) {
+    if (!result.ok && result.messageId != 0) {
+        LocalisedMessageBox(owner, result.messageId, kMessageIconError);
+    }
 }
 
-bool ReportFiles::BuildDefaultReportPath(std::string& path) {
+ReportFileResult ReportFiles::BuildDefaultReportPath(std::string& path) {
     std::optional<std::string> documents = shell::DocumentsFolder();
     if (!documents) {
-        LocalisedMessageBox(m_hOwner, string_id::kSaveAccessDenied, kMessageIconError);
-        return Fail("there is no documents folder");
+        return ReportFileResult::Failed(string_id::kSaveAccessDenied,
+                                        "there is no documents folder");
     }
     std::string folder = *documents;
     for (const char* name : kReportFolders) {
@@ -141,10 +136,11 @@ bool ReportFiles::BuildDefaultReportPath(std::string& path) {
         std::error_code ignored;  // a folder that cannot be made fails the save, with its message
         file_access::MakeFolder(folder, ignored);
     }
-    std::optional<std::u16string> computer = system_facts::ComputerDnsName();
+    std::optional<std::u16string> computer =
+        m_scannedOn ? m_scannedOn->computerName : system_facts::ComputerDnsName();
     if (!computer) {
-        LocalisedMessageBox(m_hOwner, string_id::kSaveAccessDenied, kMessageIconError);
-        return Fail("the computer name cannot be read");
+        return ReportFileResult::Failed(string_id::kSaveAccessDenied,
+                                        "the computer name cannot be read");
     }
     std::string computerName = Utf16ToUtf8(*computer);
     for (char& c : computerName) {
@@ -153,54 +149,51 @@ bool ReportFiles::BuildDefaultReportPath(std::string& path) {
     }
     path = file_access::JoinPath(
         folder, "QVR_" + computerName + "_" + LocalTimeForFileName() + kReportFileExtension);
-    return true;
+    return {};
 }
 
 void ReportFiles::PrepareEncryption() {
     CEncryptDecrypt encryption(kReportKeyContainer);
 }
 
-std::optional<std::string> ReportFiles::EncryptedReport() {
+ReportFileResult ReportFiles::EncryptedReport(std::string& bytes) {
     CEncryptDecrypt encryption(kReportKeyContainer);
 
-    std::string bytes = EncodeUtf16LE(m_strReportXml);
+    bytes = EncodeUtf16LE(m_strReportXml);
     if (!bytes.empty()) {
         std::optional<std::string> password = ReportPasswordBytes();
         if (!password) {
-            Fail("the ReportPassword setting is missing");
-            return std::nullopt;
+            return ReportFileResult::Failed(0, "the ReportPassword setting is missing");
         }
         if (!encryption.EncryptBuffer(reinterpret_cast<unsigned char*>(bytes.data()),
                                       static_cast<std::uint32_t>(bytes.size()),
                                       reinterpret_cast<const unsigned char*>(password->data()),
                                       static_cast<std::uint32_t>(password->size()))) {
             // Never store the report unencrypted under a report file's name.
-            Fail("the report could not be encrypted");
-            return std::nullopt;
+            return ReportFileResult::Failed(0, "the report could not be encrypted");
         }
     }
-    return bytes;
+    return {};
 }
 
-bool ReportFiles::WriteReportFile(const std::string& path) {
-    std::optional<std::string> bytes = EncryptedReport();
-    if (!bytes) {
-        return false;
+ReportFileResult ReportFiles::WriteReportFile(const std::string& path) {
+    std::string bytes;
+    if (ReportFileResult encrypted = EncryptedReport(bytes); !encrypted) {
+        return encrypted;
     }
     // Written beside the target and renamed over it, so a failure never leaves half a report.
     std::error_code error;
-    if (!file_access::ReplaceFile(path, *bytes, error)) {
-        ShowFileError(FileErrorCauseOf(error));
-        return Fail("cannot write " + path + ": " + error.message());
+    if (!file_access::ReplaceFile(path, bytes, error)) {
+        return ReportFileResult::Failed(FileErrorMessage(FileErrorCauseOf(error)),
+                                        "cannot write " + path + ": " + error.message());
     }
-    m_strLastFailure.clear();
-    return true;
+    return {};
 }
 
-bool ReportFiles::WriteNewReportFile(std::string& path) {
-    std::optional<std::string> bytes = EncryptedReport();
-    if (!bytes) {
-        return false;
+ReportFileResult ReportFiles::WriteNewReportFile(std::string& path) {
+    std::string bytes;
+    if (ReportFileResult encrypted = EncryptedReport(bytes); !encrypted) {
+        return encrypted;
     }
     const std::string extension = kReportFileExtension;
     std::string stem = path;
@@ -212,18 +205,18 @@ bool ReportFiles::WriteNewReportFile(std::string& path) {
         std::string candidate =
             number == 1 ? path : stem + "-" + std::to_string(number) + extension;
         std::error_code error;
-        if (file_access::CreateNewFile(candidate, *bytes, error)) {
+        if (file_access::CreateNewFile(candidate, bytes, error)) {
             path = candidate;
-            m_strLastFailure.clear();
-            return true;
+            return {};
         }
         if (error != std::errc::file_exists) {
-            ShowFileError(FileErrorCauseOf(error));
-            return Fail("cannot write " + candidate + ": " + error.message());
+            return ReportFileResult::Failed(FileErrorMessage(FileErrorCauseOf(error)),
+                                            "cannot write " + candidate + ": " + error.message());
         }
     }
-    LocalisedMessageBox(m_hOwner, string_id::kSaveAccessDenied, kMessageIconError);
-    return Fail("every name of the form " + stem + "-N" + extension + " is taken");
+    return ReportFileResult::Failed(
+        string_id::kSaveAccessDenied,
+        "every name of the form " + stem + "-N" + extension + " is taken");
 }
 
 std::string WithReportExtension(std::string chosen) {
@@ -233,16 +226,19 @@ std::string WithReportExtension(std::string chosen) {
     return chosen;
 }
 
-void ReportFiles::SaveReportAs() {
+ReportFileResult ReportFiles::SaveReportAs() {
+    if (!m_pDialogs) {
+        return {};
+    }
     std::string path;
-    if (!m_pDialogs || !BuildDefaultReportPath(path)) {
-        return;
+    if (ReportFileResult built = BuildDefaultReportPath(path); !built) {
+        return built;
     }
     std::optional<std::string> chosen = m_pDialogs->AskSavePath(m_hOwner, path);
     if (!chosen) {
-        return;
+        return {};
     }
-    WriteReportFile(WithReportExtension(std::move(*chosen)));
+    return WriteReportFile(WithReportExtension(std::move(*chosen)));
 }
 
 std::string ReportFiles::InitialOpenPattern() {
@@ -260,15 +256,16 @@ std::string ReportFiles::InitialOpenPattern() {
     return file_access::JoinPath(level, kReportDefaultExtension);
 }
 
-bool ReportFiles::OpenReport() {
-    if (!m_pDialogs) {
-        return false;
+ReportFileResult ReportFiles::OpenReport() {
+    std::optional<std::string> chosen =
+        m_pDialogs ? m_pDialogs->AskOpenPath(m_hOwner, InitialOpenPattern()) : std::nullopt;
+    if (!chosen) {
+        return ReportFileResult::Failed(0, "");
     }
-    std::optional<std::string> chosen = m_pDialogs->AskOpenPath(m_hOwner, InitialOpenPattern());
-    return chosen && ReadReportFile(*chosen);
+    return ReadReportFile(*chosen);
 }
 
-bool ReportFiles::ReadReportFile(const std::string& path) {
+ReportFileResult ReportFiles::ReadReportFile(const std::string& path) {
     CEncryptDecrypt encryption(kReportKeyContainer);
 
     // A report file is at most 2 GiB, as its size is a signed 32-bit number.
@@ -277,11 +274,11 @@ bool ReportFiles::ReadReportFile(const std::string& path) {
         file_access::ReadFileBounded(path, static_cast<std::uintmax_t>(INT32_MAX), error);
     if (!content) {
         if (error == std::errc::file_too_large) {
-            LocalisedMessageBox(m_hOwner, string_id::kOpenCorrupted, kMessageIconError);
-            return Fail(path + " is too large for a report");
+            return ReportFileResult::Failed(string_id::kOpenCorrupted,
+                                            path + " is too large for a report");
         }
-        ShowFileError(FileErrorCauseOf(error));
-        return Fail("cannot read " + path + ": " + error.message());
+        return ReportFileResult::Failed(FileErrorMessage(FileErrorCauseOf(error)),
+                                        "cannot read " + path + ": " + error.message());
     }
     // Decrypted where it was read: a report can be large, so it is held once.
     std::string& bytes = *content;
@@ -295,18 +292,19 @@ bool ReportFiles::ReadReportFile(const std::string& path) {
         !encryption.DecryptBuffer(data, static_cast<std::uint32_t>(bytes.size()),
                                   reinterpret_cast<const unsigned char*>(password->data()),
                                   static_cast<std::uint32_t>(password->size()))) {
-        LocalisedMessageBox(m_hOwner, string_id::kOpenCorrupted, kMessageIconError);
-        return Fail(password ? path + " cannot be decrypted"
-                             : std::string("the ReportPassword setting is missing"));
+        return ReportFileResult::Failed(string_id::kOpenCorrupted,
+                                        password
+                                            ? path + " cannot be decrypted"
+                                            : std::string("the ReportPassword setting is missing"));
     }
 
     std::u16string text = DecodeUtf16LEToNul(bytes);
     if (text.find(kXmlDeclarationStart) == std::u16string::npos) {
         unsigned message =
             foreignSignature ? string_id::kOpenIncorrectFormat : string_id::kOpenCorrupted;
-        LocalisedMessageBox(m_hOwner, message, kMessageIconError);
-        return Fail(path + (foreignSignature ? " is in a format this program does not read"
-                                             : " is damaged"));
+        return ReportFileResult::Failed(
+            message, path + (foreignSignature ? " is in a format this program does not read"
+                                              : " is damaged"));
     }
     // One reading of the text gives both its version and its date: a report can be large.
     std::u16string displayTime;
@@ -315,8 +313,8 @@ bool ReportFiles::ReadReportFile(const std::string& path) {
         parser.Parse(text);
         Node* document = parser.GetDocumentElement();
         if (!IsSupportedVersion(Node::GetValueByPath(document, vocab::PathReportVersion))) {
-            LocalisedMessageBox(m_hOwner, string_id::kOpenIncorrectFormat, kMessageIconError);
-            return Fail(path + " is not a report of format version 2");
+            return ReportFileResult::Failed(string_id::kOpenIncorrectFormat,
+                                            path + " is not a report of format version 2");
         }
         displayTime = DisplayTimeOf(document);
     }
@@ -325,8 +323,7 @@ bool ReportFiles::ReadReportFile(const std::string& path) {
     if (!displayTime.empty()) {
         SetHeaderValue(vocab::Report_Time, displayTime, m_strReportXml);
     }
-    m_strLastFailure.clear();
-    return true;
+    return {};
 }
 
 std::u16string ReportFiles::GetReportVersion(const std::u16string& text) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "localisation/MessageUi.h"
 #include "platform/files/FileError.h"
@@ -33,33 +34,64 @@ std::string WithReportExtension(std::string chosen);
 // The key container the report files' keys are made in.
 inline constexpr char16_t kReportKeyContainer[] = u"Zembu";
 
-// The message of a file operation that failed for `cause` (access denied, no space), or none.
-void ShowFileErrorMessage(WindowHandle owner, FileErrorCause cause);
+// The message of a file operation that failed for `cause` (access denied, no space); 0 for a
+// cause that has none.
+unsigned FileErrorMessage(FileErrorCause cause);
+
+// How a report-file operation ended. A failure names the error message the user is to be shown
+// (0 where the program says nothing, as for a file error of another cause) and says for a
+// terminal user what went wrong; the program that asked decides how to show it.
+struct ReportFileResult {
+    bool ok = true;
+    unsigned messageId = 0;
+    std::string failure;
+
+    explicit operator bool() const { return ok; }
+    static ReportFileResult Failed(unsigned messageId, std::string failure) {
+        return {false, messageId, std::move(failure)};
+    }
+};
+
+// Shows the failure's message, if it has one, as an error message box owned by `owner`.
+void ShowReportFileFailure(WindowHandle owner, const ReportFileResult& result);
+
+// The machine a report was scanned on, as the report's default file name needs it: its computer
+// name, none when that cannot be read.
+struct ScannedMachine {
+    std::optional<std::u16string> computerName;
+};
 
 // Saving and opening the current report as .qvr files, for the window that holds the report
-// text. Failures are shown as messages through LocalisedMessageBox.
+// text. Each operation returns what failed and shows nothing; the owner and dialogs are those
+// of the window it works for.
 class ReportFiles {
 public:
     ReportFiles(std::u16string& reportXml, WindowHandle owner = nullptr,
                 ReportFileDialogs* dialogs = nullptr);
 
+    // The report was scanned on `machine`: its default name is that machine's, a snapshot's as
+    // much as this computer's. Without this call it is this computer's, as for a report opened
+    // from a file.
+    void ScannedOn(std::optional<ScannedMachine> machine) { m_scannedOn = std::move(machine); }
     // The default file of a new report: Documents/Veltrona/Quorvane/Reports/QVR_<computer
     // name>_<local time>.qvr, the folders made on the way.
-    bool BuildDefaultReportPath(std::string& path);
+    ReportFileResult BuildDefaultReportPath(std::string& path);
     // Encrypts the current report into `path`. The file is replaced only once the new one is
     // completely written, so a failed save leaves what was there.
-    bool WriteReportFile(const std::string& path);
+    ReportFileResult WriteReportFile(const std::string& path);
     // Encrypts the current report into a new file named `path` (a default name) or, when a file
     // of that name exists, the next free one (QVR_..._2026-12-13-04-10-08-2.qvr, then -3 ...):
     // a report saved in the same second as another never takes its place. Each name is created
     // exclusively; `path` receives the one used.
-    bool WriteNewReportFile(std::string& path);
-    void SaveReportAs();
+    ReportFileResult WriteNewReportFile(std::string& path);
+    // Asks where to save and saves there; a cancelled choice is no failure.
+    ReportFileResult SaveReportAs();
     // Reads, decrypts and checks `path`; on success it becomes the current report, with its
     // Report_Time shown in the reader's language and time zone.
-    bool ReadReportFile(const std::string& path);
-    // Asks for a report file and reads it; true when the current report was replaced.
-    bool OpenReport();
+    ReportFileResult ReadReportFile(const std::string& path);
+    // Asks for a report file and reads it; ok when the current report was replaced. A cancelled
+    // choice is not ok and has nothing to say (no message, no failure).
+    ReportFileResult OpenReport();
     // The folder and pattern the Open dialog starts with; creates nothing that stays.
     std::string InitialOpenPattern();
 
@@ -71,24 +103,19 @@ public:
     // escapes values; a text without that element stays as it is.
     static void SetHeaderValue(std::u16string_view name, std::u16string_view value,
                                std::u16string& text);
-    void ShowFileError(FileErrorCause cause);
     // Makes the report files' key container (on a first run its key pairs take longer than a
     // scan) and loads the cipher, ahead of a save that will follow, on any thread; the save
     // does the same again if this failed or was not called.
     static void PrepareEncryption();
 
-    // What went wrong last, for a terminal user (messages may not have said).
-    const std::string& LastFailure() const { return m_strLastFailure; }
-
 private:
-    bool Fail(const std::string& why);
-    // The current report as a report file holds it; nothing after a failure (Fail was called).
-    std::optional<std::string> EncryptedReport();
+    // The current report as a report file holds it; what failed when it cannot be made.
+    ReportFileResult EncryptedReport(std::string& bytes);
 
     std::u16string& m_strReportXml;
     WindowHandle m_hOwner;
     ReportFileDialogs* m_pDialogs;
-    std::string m_strLastFailure;
+    std::optional<ScannedMachine> m_scannedOn;
 };
 
 // The FILETIME a report's raw DateTime holds: two signed decimal 32-bit numbers, high half and

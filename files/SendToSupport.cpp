@@ -44,7 +44,7 @@ bool IsMapiAvailable(MailSystem& mail) {
 }
 
 SendOutcome SendToSupport(std::u16string& reportXml, WindowHandle mainWindow, MailSystem& mail,
-                          SendDialogView& view) {
+                          SendDialogView& view, const std::optional<ScannedMachine>& scannedOn) {
     SendOutcome outcome;
     CSendDlg dialog(mail, view);
     if (dialog.DoModal() != kIdOk) {
@@ -67,9 +67,15 @@ SendOutcome SendToSupport(std::u16string& reportXml, WindowHandle mainWindow, Ma
     }
 
     ReportFiles files(reportXml, mainWindow);
+    files.ScannedOn(scannedOn);
     std::string path;
-    if (!files.BuildDefaultReportPath(path) || !files.WriteNewReportFile(path)) {
-        outcome.failure = files.LastFailure();
+    ReportFileResult saved = files.BuildDefaultReportPath(path);
+    if (saved) {
+        saved = files.WriteNewReportFile(path);
+    }
+    if (!saved) {
+        ShowReportFileFailure(mainWindow, saved);
+        outcome.failure = saved.failure;
         return outcome;
     }
     outcome.savedPath = path;

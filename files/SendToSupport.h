@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "files/ReportFiles.h"
 #include "localisation/MessageUi.h"
 
 class MailSystem;
@@ -21,6 +23,8 @@ bool IsMapiAvailable(MailSystem& mail);
 
 // The Send command: asks for the contact details, writes them into the report's header, saves
 // the report in the Reports folder and mails that file to the support desk under the profile
-// the user chose. Messages go to `mainWindow`.
+// the user chose. Messages go to `mainWindow`. The saved file is named as ReportFiles names it for
+// a report scanned on `scannedOn` (none: a report opened from a file).
 SendOutcome SendToSupport(std::u16string& reportXml, WindowHandle mainWindow, MailSystem& mail,
-                          SendDialogView& view);
+                          SendDialogView& view,
+                          const std::optional<ScannedMachine>& scannedOn = std::nullopt);

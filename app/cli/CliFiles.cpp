@@ -1,10 +1,10 @@
 #include "app/cli/CliFiles.h"
 
-#include "app/cli/CliMessageUi.h"
 #include "base/FileAccess.h"
 #include "base/TextCompare.h"
 #include "base/TextEncoding.h"
 #include "files/ReportFiles.h"
+#include "localisation/Localisation.h"
 #include "platform/files/ReplaceFile.h"
 
 namespace {
@@ -19,6 +19,14 @@ CliError ReadError(const std::string& path, const std::error_code& error) {
 }
 
 }  // namespace
+
+CliError ReportFileError(const ReportFileResult& result) {
+    if (result.messageId != 0) {
+        LocalisedMessageBox(nullptr, result.messageId, kMessageIconError);
+        return CliError{};
+    }
+    return CliError{result.failure};
+}
 
 bool IsSameFile(const std::string& first, const std::string& second) {
     return file_access::IsSameFile(first, second);
@@ -47,10 +55,8 @@ ReadResult ReadEncryptedReport(const std::string& path) {
     }
     ReadResult result;
     ReportFiles files(result.text);
-    CliMessageUi messages;
-    if (!files.ReadReportFile(path)) {
-        // The program's own message says what went wrong; where it shows none, say it here.
-        result.error = CliError{messages.Unsaid(files.LastFailure())};
+    if (ReportFileResult read = files.ReadReportFile(path); !read) {
+        result.error = ReportFileError(read);
     }
     return result;
 }
@@ -83,7 +89,6 @@ std::optional<CliError> WriteOutputFile(const std::string& path, const std::stri
     if (file_access::IsTargetRefusal(error)) {
         return CliError{failure};
     }
-    CliMessageUi messages;
-    ShowFileErrorMessage(nullptr, FileErrorCauseOf(error));
-    return CliError{messages.Unsaid(failure)};
+    return ReportFileError(
+        ReportFileResult::Failed(FileErrorMessage(FileErrorCauseOf(error)), failure));
 }

@@ -9,6 +9,13 @@ struct CliError {
     std::string message;
 };
 
+struct ReportFileResult;
+
+// A report file's failure on a terminal: its message, when it has one, is shown as every message
+// of the program is ("caption: text" on standard error) and the error is empty, said once;
+// otherwise the error is the failure in words.
+CliError ReportFileError(const ReportFileResult& result);
+
 struct ReadResult {
     std::u16string text;
     std::optional<CliError> error;
@@ -20,7 +27,7 @@ struct ReadResult {
 ReadResult ReadReportTextFile(const std::string& path);
 
 // A report from a .qvr file, opened and checked as the program opens reports. A failed open has
-// already shown its message when `error` is empty.
+// already shown its message when `error`'s message is empty.
 ReadResult ReadEncryptedReport(const std::string& path);
 
 // A report from a .qvr file (ReadEncryptedReport) or from a report text file otherwise.

@@ -1,9 +1,9 @@
 #include "app/cli/Commands.h"
 
 #include <ostream>
+#include <utility>
 
 #include "app/cli/CliFiles.h"
-#include "app/cli/CliMessageUi.h"
 #include "base/TextEncoding.h"
 #include "files/ReportFiles.h"
 #include "localisation/Localisation.h"
@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char16_t kByteOrderMark = u'\xFEFF';
-
 int Fail(std::ostream& err, const CliError& error) {
     if (!error.message.empty()) {
         err << "quorvane-cli: " << error.message << '\n';
@@ -21,15 +19,13 @@ int Fail(std::ostream& err, const CliError& error) {
     return kExitBadInput;
 }
 
-std::u16string_view WithoutByteOrderMark(std::u16string_view text) {
-    if (!text.empty() && text.front() == kByteOrderMark) {
-        text.remove_prefix(1);
+// UTF-16 output keeps the writer's byte-order mark, which tells its encoding; UTF-8 has none.
+std::string EncodeText(std::u16string text, bool utf16) {
+    if (utf16) {
+        return EncodeUtf16LE(text);
     }
-    return text;
-}
-
-std::string EncodeText(const std::u16string& text, bool utf16) {
-    return utf16 ? EncodeUtf16LE(text) : Utf16ToUtf8(WithoutByteOrderMark(text));
+    DropByteOrderMark(text);
+    return Utf16ToUtf8(text);
 }
 
 int Emit(const TextOutputOptions& options, const std::string& bytes, std::ostream& out,
@@ -89,16 +85,16 @@ int RunEncryptCommand(const std::string& file, const std::string& output, std::o
     if (IsSameFile(output, file)) {
         return Fail(err, CliError{"will not write over the input file '" + file + "'"});
     }
-    CliMessageUi messages;
     // The program stores the text as its window holds it: without the byte-order mark.
-    std::u16string report(WithoutByteOrderMark(input.text));
+    std::u16string report = std::move(input.text);
+    DropByteOrderMark(report);
     if (!ReportFiles::HasSupportedVersion(report)) {
         LocalisedMessageBox(nullptr, string_id::kOpenIncorrectFormat, kMessageIconError);
         return kExitBadInput;
     }
     ReportFiles files(report);
-    if (!files.WriteReportFile(output)) {
-        return Fail(err, CliError{messages.Unsaid(files.LastFailure())});
+    if (ReportFileResult written = files.WriteReportFile(output); !written) {
+        return Fail(err, ReportFileError(written));
     }
     return kExitOk;
 }

@@ -2,10 +2,9 @@
 
 #include <optional>
 #include <ostream>
-#include <thread>
+#include <utility>
 
 #include "app/cli/CliFiles.h"
-#include "app/cli/CliMessageUi.h"
 #include "app/cli/Commands.h"
 #include "app/cli/TerminalScanProgress.h"
 #include "app/scan/ScanWorker.h"
@@ -49,30 +48,33 @@ int RunScanCommand(const ScanOptions& options, const std::atomic<bool>& cancel, 
     // The report will be saved: what saving needs that does not depend on it is made ready
     // while the scan runs.
     collectors.sideWork = [] { ReportFiles::PrepareEncryption(); };
-    // The scan runs on a worker thread of its own, as it does behind the progress window.
-    std::thread worker([&] { ScanThreadProc(progress, *machine, collectors); });
-    worker.join();
-    if (!progress.Completed()) {
+    std::optional<std::u16string> scanned = ScanMachine(progress, *machine, collectors);
+    if (!scanned) {
         if (options.showProgress)
             err << '\n';
         err << "quorvane-cli: scan cancelled; nothing was saved\n";
         return kExitCancelled;
     }
-
-    // The window drops the writer's byte-order mark before the report is ever saved.
-    // Taken rather than copied: a report of a machine with many packages runs to megabytes.
-    std::u16string report = progress.TakeReportXml();
-    DropByteOrderMark(report);
-    CliMessageUi messages;
+    progress.ScanComplete();
+    // Moved rather than copied: a report of a machine with many packages runs to megabytes.
+    std::u16string report = std::move(*scanned);
     ReportFiles files(report);
+    files.ScannedOn(ScannedMachine{machine->ComputerDnsName()});
     // A named file is replaced, as Save As replaces the file the user chose; a default name
     // never replaces another report saved in the same second.
     std::string path = options.output;
-    bool saved = path.empty() ? files.BuildDefaultReportPath(path) && files.WriteNewReportFile(path)
-                              : files.WriteReportFile(path);
+    ReportFileResult saved;
+    if (path.empty()) {
+        saved = files.BuildDefaultReportPath(path);
+        if (saved) {
+            saved = files.WriteNewReportFile(path);
+        }
+    } else {
+        saved = files.WriteReportFile(path);
+    }
     if (!saved) {
-        if (std::string failure = messages.Unsaid(files.LastFailure()); !failure.empty()) {
-            err << "quorvane-cli: " << failure << '\n';
+        if (CliError error = ReportFileError(saved); !error.message.empty()) {
+            err << "quorvane-cli: " << error.message << '\n';
         }
         return kExitBadInput;
     }

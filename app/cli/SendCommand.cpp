@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "app/cli/CliFiles.h"
-#include "app/cli/CliMessageUi.h"
 #include "app/cli/Commands.h"
 #include "base/TextEncoding.h"
 #include "files/CSendDlg.h"
@@ -85,7 +84,6 @@ int RunSendCommand(const SendOptions& options, MailSystem& mail, std::ostream& o
             return BadInput(err, "the value '" + *value + "' is not UTF-8 text");
         }
     }
-    CliMessageUi messages;
     if (!CSendDlg::IsValidEmail(details.email)) {
         LocalisedMessageBox(nullptr, string_id::kInvalidEmail, kMessageIconError);
         return kExitBadInput;
@@ -108,11 +106,8 @@ int RunSendCommand(const SendOptions& options, MailSystem& mail, std::ostream& o
         return BadInput(err, input.error->message);
     }
     // The program sends the report as its window holds it: without the byte-order mark.
-    std::u16string_view text = input.text;
-    if (text.starts_with(u'\xFEFF')) {
-        text.remove_prefix(1);
-    }
-    std::u16string report(text);
+    std::u16string report = std::move(input.text);
+    DropByteOrderMark(report);
     if (!ReportFiles::HasSupportedVersion(report)) {
         LocalisedMessageBox(nullptr, string_id::kOpenIncorrectFormat, kMessageIconError);
         return kExitBadInput;

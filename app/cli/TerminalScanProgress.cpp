@@ -37,12 +37,7 @@ bool TerminalScanProgress::StepProgress() {
     return false;
 }
 
-void TerminalScanProgress::SetReportXml(std::u16string textOfReport) {
-    reportXml = std::move(textOfReport);
-}
-
 void TerminalScanProgress::ScanComplete() {
-    completed = true;
     if (showBar) {
         out << "\r\x1b[K" << std::flush;
     }

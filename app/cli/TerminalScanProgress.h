@@ -3,7 +3,6 @@
 #include <atomic>
 #include <iosfwd>
 #include <string>
-#include <utility>
 
 #include "app/scan/ScanProgress.h"
 
@@ -17,12 +16,8 @@ public:
     void SetProgressRange(int low, int high) override;
     void SetProgressText(unsigned textId) override;
     bool StepProgress() override;
-    void SetReportXml(std::u16string text) override;
-    void ScanComplete() override;
-
-    bool Completed() const { return completed; }
-    // The report text the scan handed over; it is no longer held here afterwards.
-    std::u16string TakeReportXml() { return std::move(reportXml); }
+    // The scan has finished: the bar's line is cleared for what follows.
+    void ScanComplete();
 
 private:
     void Draw();
@@ -34,6 +29,4 @@ private:
     int high = 100;
     int position = 0;
     std::string text;
-    std::u16string reportXml;
-    bool completed = false;
 };

@@ -77,8 +77,8 @@ enum class StartUpNext {
 // The progress window's result: IDCANCEL, a cancelled scan, ends the program silently.
 inline constexpr int kIdCancel = 2;
 StartUpNext NextAfterScan(int progressResult);
-// Whether ReadReportFile read the file; it has shown its own message when it did not, and
-// no scan follows.
+// Whether ReadReportFile read the file; its message has been shown when it did not, and no
+// scan follows.
 StartUpNext NextAfterOpen(bool read);
 
 }  // namespace desktop

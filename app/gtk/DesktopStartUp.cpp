@@ -32,6 +32,7 @@ int ScanThenShow(std::unique_ptr<Machine> machine) {
     }
     CQuorvane2_0Dlg window;
     window.m_strReportXml = std::move(report);
+    window.m_scannedOn = ScannedMachine{machine->ComputerDnsName()};
     window.DoModal();
     return 0;
 }
@@ -39,7 +40,9 @@ int ScanThenShow(std::unique_ptr<Machine> machine) {
 int OpenThenShow(const std::string& file) {
     CQuorvane2_0Dlg window;
     ReportFiles files(window.m_strReportXml, window.Handle());
-    if (desktop::NextAfterOpen(files.ReadReportFile(file)) == desktop::StartUpNext::End) {
+    ReportFileResult read = files.ReadReportFile(file);
+    ShowReportFileFailure(window.Handle(), read);
+    if (desktop::NextAfterOpen(static_cast<bool>(read)) == desktop::StartUpNext::End) {
         return 1;
     }
     window.DoModal();

@@ -310,18 +310,19 @@ void CQuorvane2_0Dlg::ShowReport() {
 // Open: choose a report file, read it into m_strReportXml, then ShowReport().
 void CQuorvane2_0Dlg::OnOpen() {
     if (main_window_commands::OpenReport(Window(), m_strReportXml)) {
+        m_scannedOn.reset();
         ShowReport();
     }
 }
 
 // Save As: save m_strReportXml as a report file the user chooses.
 void CQuorvane2_0Dlg::OnSaveAs() {
-    main_window_commands::SaveReportAs(Window(), m_strReportXml);
+    main_window_commands::SaveReportAs(Window(), m_strReportXml, m_scannedOn);
 }
 
 // Send to Veltrona: the send dialog, then the report mailed to support.
 void CQuorvane2_0Dlg::OnSendToSupport() {
-    main_window_commands::SendToSupport(Window(), m_strReportXml);
+    main_window_commands::SendToSupport(Window(), m_strReportXml, m_scannedOn);
 }
 
 // Help (menu): the help document of the UI language, opened by the desktop.

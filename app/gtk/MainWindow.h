@@ -3,10 +3,12 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/desktop/MainWindowLayout.h"
 #include "app/gtk/DialogBuilder.h"
+#include "files/ReportFiles.h"
 #include "localisation/MessageUi.h"
 
 class ReportView;
@@ -27,6 +29,9 @@ public:
 
     // The report shown, as XML text. Set before DoModal; the Open command replaces it.
     std::u16string m_strReportXml;
+    // The machine a scanned report was scanned on, whose name its files take; none for a report
+    // opened from a file.
+    std::optional<ScannedMachine> m_scannedOn;
 
     GtkWindow* Window() const { return m_dialog ? m_dialog->Window() : nullptr; }
     // The owner of the window's messages and dialogs.

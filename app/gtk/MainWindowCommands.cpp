@@ -1,6 +1,5 @@
 #include "app/gtk/MainWindowCommands.h"
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "app/gtk/SendDialog.h"
 #include "app/gtk/UpdateDialogs.h"
 #include "app/gtk/WindowWork.h"
+#include "base/Environment.h"
 #include "files/ReportFiles.h"
 #include "files/SendToSupport.h"
 #include "files/UpdateCheck.h"
@@ -54,10 +54,9 @@ private:
 // The maker's server, or for the gui tests the one QUORVANE_TEST_UPDATE_SERVER names
 // ("http://HOST:PORT"; only the host and the port can change).
 UpdateServer UpdateServerToAsk() {
-    if (const char* url = std::getenv("QUORVANE_TEST_UPDATE_SERVER")) {
-        if (std::optional<UpdateServer> server = ParseUpdateServerUrl(url)) {
-            return *server;
-        }
+    std::string url = EnvironmentValue("QUORVANE_TEST_UPDATE_SERVER");
+    if (std::optional<UpdateServer> server = ParseUpdateServerUrl(url)) {
+        return *server;
     }
     return DefaultUpdateServer();
 }
@@ -72,19 +71,25 @@ bool OpenReport(GtkWindow* window, std::u16string& reportXml) {
         return false;
     }
     WaitCursor wait(window);
-    return files.ReadReportFile(*chosen);
+    ReportFileResult read = files.ReadReportFile(*chosen);
+    ShowReportFileFailure(window, read);
+    return static_cast<bool>(read);
 }
 
-void SaveReportAs(GtkWindow* window, std::u16string& reportXml) {
+void SaveReportAs(GtkWindow* window, std::u16string& reportXml,
+                  const std::optional<ScannedMachine>& scannedOn) {
     GtkReportFileDialogs dialogs;
-    ReportFiles(reportXml, window, &dialogs).SaveReportAs();
+    ReportFiles files(reportXml, window, &dialogs);
+    files.ScannedOn(scannedOn);
+    ShowReportFileFailure(window, files.SaveReportAs());
 }
 
-void SendToSupport(GtkWindow* window, std::u16string& reportXml) {
+void SendToSupport(GtkWindow* window, std::u16string& reportXml,
+                   const std::optional<ScannedMachine>& scannedOn) {
     CurlMailSystem curlMail;
     desktop::MailSystemAwayFromWindow mail(curlMail, AwayFrom(window));
     GtkSendDialogView view(window);
-    ::SendToSupport(reportXml, window, mail, view);
+    ::SendToSupport(reportXml, window, mail, view, scannedOn);
 }
 
 void OpenHelp() {

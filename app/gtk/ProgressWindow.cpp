@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "app/gtk/Statics.h"
 #include "app/gtk/TestMode.h"
@@ -17,8 +19,6 @@ struct ProgressJob {
     // Read and written on the UI thread only; null once the window is gone.
     CProgressDlg* window = nullptr;
     std::atomic<bool> m_bCancel{false};
-    std::mutex lock;
-    std::u16string reportXml;
 };
 
 namespace {
@@ -58,12 +58,11 @@ public:
         Post([](CProgressDlg& window) { window.StepIt(); });
         return false;
     }
-    void SetReportXml(std::u16string text) override {
-        std::lock_guard<std::mutex> guard(job->lock);
-        job->reportXml = std::move(text);
-    }
-    void ScanComplete() override {
-        Post([](CProgressDlg& window) { window.OnScanComplete(); });
+    // The scan-complete message, carrying the report it completes.
+    void ScanComplete(std::u16string reportXml) {
+        Post([text = std::move(reportXml)](CProgressDlg& window) mutable {
+            window.OnScanComplete(std::move(text));
+        });
     }
 
 private:
@@ -135,7 +134,9 @@ void CProgressDlg::OnInitDialog() {
     const ScanCollectors* collectors = &m_collectors;
     m_pScanThread = std::thread([job, machine, collectors] {
         QueuedScanProgress progress(job);
-        ScanThreadProc(progress, *machine, *collectors);
+        if (std::optional<std::u16string> report = ScanMachine(progress, *machine, *collectors)) {
+            progress.ScanComplete(std::move(*report));
+        }
     });
 }
 
@@ -168,18 +169,14 @@ void CProgressDlg::StepIt() {
     }
 }
 
-void CProgressDlg::OnScanComplete() {
+void CProgressDlg::OnScanComplete(std::u16string reportXml) {
     if (m_bEnded) {
         return;
     }
     m_bEnded = true;
     // The worker has posted this as its last act; it ends in a moment.
     JoinWorker();
-    {
-        std::lock_guard<std::mutex> guard(m_job->lock);
-        m_strReportXml = std::move(m_job->reportXml);
-    }
-    DropByteOrderMark(m_strReportXml);
+    m_strReportXml = std::move(reportXml);
     m_dialog->EndDialog(kIdOk);
 }
 

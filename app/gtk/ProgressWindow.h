@@ -26,14 +26,15 @@ public:
     // Shows the window, starts the scan and returns IDOK (1) once it has finished or IDCANCEL
     // (2) once it was cancelled and the worker has ended; -1 when the template is missing.
     int DoModal();
-    // The finished report's text, without the writer's byte-order mark; taken, not copied.
+    // The finished report's text, as the scan gave it; taken, not copied.
     std::u16string GetReportXml();
 
     // What the worker's updates do, on the UI thread.
     void SetProgressRange(int low, int high);
     void SetProgressText(unsigned textId);
     void StepIt();
-    void OnScanComplete();
+    // The scan has finished with `reportXml`; ends the window with IDOK.
+    void OnScanComplete(std::u16string reportXml);
     void OnCancel();
 
     GtkWindow* Window() const { return m_dialog ? m_dialog->Window() : nullptr; }

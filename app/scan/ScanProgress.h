@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
-// The progress window as the scan's worker sees it. The desktop program draws it as a window;
-// a terminal draws a bar.
+// The progress window as the scan's worker sees it: progress and Cancel, nothing else (the
+// report is the scan's result). The desktop program draws it as a window; a terminal draws a
+// bar.
 class ScanProgress {
 public:
     virtual ~ScanProgress() = default;
@@ -12,7 +11,4 @@ public:
     virtual void SetProgressText(unsigned textId) = 0;
     // Advances the bar by one step; true (and no step) when the scan has been cancelled.
     virtual bool StepProgress() = 0;
-    virtual void SetReportXml(std::u16string text) = 0;
-    // The scan has finished and was not cancelled.
-    virtual void ScanComplete() = 0;
 };

@@ -38,32 +38,6 @@ bool IsLower(char16_t c) {
 
 }  // namespace
 
-const std::vector<ScanStep>& ScanSteps() {
-    static const std::vector<ScanStep> steps = {
-        {u"Win32_ComputerSystem", string_id::kCollectingComputerSystem},
-        {u"Win32_DesktopMonitor", string_id::kCollectingDesktopMonitor},
-        {u"Win32_DiskDrive", string_id::kCollectingDiskDrive},
-        {u"Win32_FloppyDrive", string_id::kCollectingFloppyDrive},
-        {u"Win32_CDROMDrive", string_id::kCollectingCdromDrive},
-        {u"Win32_LogicalDisk", string_id::kCollectingLogicalDisk},
-        {u"Win32_PhysicalMemory", string_id::kCollectingPhysicalMemory},
-        {u"Win32_CacheMemory", string_id::kCollectingCacheMemory},
-        {u"Win32_Processor", string_id::kCollectingProcessor},
-        {u"Win32_BIOS", string_id::kCollectingBios},
-        {u"Win32_BaseBoard", string_id::kCollectingBaseBoard},
-        {u"Win32_MotherboardDevice", string_id::kCollectingMotherboardDevice},
-        {u"Win32_OnBoardDevice", string_id::kCollectingOnBoardDevice},
-        {u"Win32_Bus", string_id::kCollectingBus},
-        {u"Win32_IRQResource", string_id::kCollectingIrqResource},
-        {u"Win32_IDEController", string_id::kCollectingIdeController},
-        {u"Win32_SCSIController", string_id::kCollectingScsiController},
-        {u"Win32_NetworkAdapterConfiguration", string_id::kCollectingNetworkAdapterConfiguration},
-        {u"Win32_OperatingSystem", string_id::kCollectingOperatingSystem},
-        {u"Win32_Process", string_id::kCollectingProcess},
-    };
-    return steps;
-}
-
 ScanCollectors DefaultScanCollectors(const std::optional<std::string>& programFile) {
     std::u16string programPath;
     if (programFile) {
@@ -99,7 +73,7 @@ std::u16string MakeClassDisplayName(std::u16string_view className) {
     return shown;
 }
 
-std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps,
+std::u16string BuildReport(CThreadData& data, std::span<const ScanStep> steps,
                            ScanProgress& progress, Machine& machine,
                            const ScanCollectors& collectors) {
     // Straight into report text: nothing reads the report before it is complete.
@@ -152,8 +126,9 @@ std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps
     return writer.TakeDocument();
 }
 
-int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollectors& collectors) {
-    const std::vector<ScanStep>& steps = ScanSteps();
+std::optional<std::u16string> ScanMachine(ScanProgress& progress, Machine& machine,
+                                          const ScanCollectors& collectors) {
+    const std::span<const ScanStep> steps = ScanSteps();
     // A second thread gathers what is slow to gather while this one reports: first the report's
     // time, shown with locale data that takes a while to load and needed first; then the
     // installed software's registry, needed late; then the machine's classes from the last one
@@ -217,11 +192,13 @@ int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollector
     }
     std::tie(data.strReportTime, data.strDateTime) = timestamp.get();
 
-    progress.SetReportXml(BuildReport(data, steps, progress, machine, collectors));
+    std::u16string report = BuildReport(data, steps, progress, machine, collectors);
+    // The bar's last two steps come once the text is made, just before the window closes.
     bool cancelled = progress.StepProgress();
     cancelled = progress.StepProgress() || cancelled;
-    if (!cancelled) {
-        progress.ScanComplete();
+    if (cancelled) {
+        return std::nullopt;
     }
-    return 0;
+    DropByteOrderMark(report);
+    return report;
 }

@@ -2,24 +2,16 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "collect/CThreadData.h"
+#include "collect/ScanSteps.h"
 
 class Machine;
 class ScanProgress;
 class Xml_Maker_StraightThrough;
-
-// A class of the scan and the text the progress window shows while it is collected.
-struct ScanStep {
-    std::u16string_view className;
-    unsigned textId;
-};
-
-// The twenty classes in the order they are scanned and written.
-const std::vector<ScanStep>& ScanSteps();
 
 // What the scan collects besides the classes: the installed applications and the maker's
 // software, each writing at the writer's position inside Machine.
@@ -36,13 +28,15 @@ struct ScanCollectors {
 // group; empty when it cannot be told.
 ScanCollectors DefaultScanCollectors(const std::optional<std::string>& programFile = {});
 
-// The worker's whole run: fills the header record, builds the report, hands its text to the
-// window and, unless cancelled, reports the scan complete.
-int ScanThreadProc(ScanProgress& progress, Machine& machine, const ScanCollectors& collectors);
+// The worker's whole run: fills the header record and builds the report. Gives the report text
+// as the main window holds, saves and shows it (without the writer's byte-order mark), or
+// nothing when the scan was cancelled: what was written until then is never shown.
+std::optional<std::u16string> ScanMachine(ScanProgress& progress, Machine& machine,
+                                          const ScanCollectors& collectors);
 
-// Runs the collection steps and returns the report text (also when cancelled: what was
-// written so far).
-std::u16string BuildReport(CThreadData& data, const std::vector<ScanStep>& steps,
+// Runs the collection steps and returns the report text as the writer gives it (also when
+// cancelled: what was written so far).
+std::u16string BuildReport(CThreadData& data, std::span<const ScanStep> steps,
                            ScanProgress& progress, Machine& machine,
                            const ScanCollectors& collectors);
 

@@ -14,6 +14,10 @@ std::optional<std::wstring> ToWide(std::string_view utf8) {
     return std::wstring(wide->begin(), wide->end());
 }
 
+std::wstring FromUtf16(std::u16string_view text) {
+    return std::wstring(text.begin(), text.end());
+}
+
 std::string ToUtf8(std::wstring_view wide) {
     return Utf16ToUtf8(ToUtf16(wide));
 }

@@ -10,6 +10,9 @@ namespace windows_text {
 // A UTF-8 path or name as the wide functions take it; nothing for bytes that are not UTF-8.
 std::optional<std::wstring> ToWide(std::string_view utf8);
 
+// Report text as the wide functions take it. A string ends at its first NUL for them.
+std::wstring FromUtf16(std::u16string_view text);
+
 // Wide text from the system as UTF-8.
 std::string ToUtf8(std::wstring_view wide);
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/cli/Commands.h"
+#include "app/scan/ScanWorker.h"
+#include "collect/ScanSteps.h"
 #include "files/ReportFiles.h"
 #include "localisation/MessageUi.h"
 #include "report/NXmlParser.h"
@@ -67,7 +69,8 @@ protected:
         int status = RunScanCommand(options, cancel, out, err);
         if (status == kExitOk) {
             ReportFiles files(report);
-            EXPECT_TRUE(files.ReadReportFile(path)) << files.LastFailure();
+            ReportFileResult read = files.ReadReportFile(path);
+            EXPECT_TRUE(read) << read.failure;
             EXPECT_EQ(out.str(), path + "\n");
         }
         return status;
@@ -96,13 +99,13 @@ protected:
 TEST_F(ScanCommandTest, FullSnapshotGivesEverySectionInOrder) {
     std::u16string report;
     ASSERT_EQ(Scan(Snapshot("full.json"), report), kExitOk) << err.str();
-    std::vector<std::u16string> sections = Sections(report);
-    ASSERT_EQ(sections.size(), 22u);
-    EXPECT_EQ(sections.front(), u"Computer System");
-    EXPECT_EQ(sections[17], u"Network Adapter Configuration");
-    EXPECT_EQ(sections[19], u"Process");
-    EXPECT_EQ(sections[20], u"RegistryApplications");
-    EXPECT_EQ(sections.back(), u"Veltrona Software");
+    // A section per class of the scan, in its order, then the two software sections.
+    std::vector<std::u16string> expected;
+    for (const ScanStep& step : ScanSteps()) {
+        expected.push_back(MakeClassDisplayName(step.className));
+    }
+    expected.insert(expected.end(), {u"RegistryApplications", u"Veltrona Software"});
+    EXPECT_EQ(Sections(report), expected);
     // The program's own group names the running program.
     NXmlParser parser;
     parser.Parse(report);
@@ -242,6 +245,28 @@ TEST_F(ScanCommandTest, ScansUnderOneDefaultNameKeepAReportEach) {
     for (const std::string& path : paths) {
         EXPECT_TRUE(fs::is_regular_file(path)) << path;
     }
+}
+
+// A snapshot's report is named after the snapshot's computer, not the one that scanned it; a
+// snapshot without a name is saved under none, as a machine whose name cannot be read.
+TEST_F(ScanCommandTest, DefaultNameIsThatOfTheMachineScanned) {
+    const fs::path named = folder / "ws-big.json";
+    std::ofstream(named) << R"({"computerName": "WS-BIG", "wmi": {"classes": {}}})";
+    ScanOptions options{named.string(), "", "", false};
+    std::atomic<bool> cancel{false};
+    ASSERT_EQ(RunScanCommand(options, cancel, out, err), kExitOk) << err.str();
+    const std::string path = out.str().substr(0, out.str().size() - 1);
+    const fs::path reports = folder / "Documents" / "Veltrona" / "Quorvane" / "Reports";
+    EXPECT_EQ(fs::path(path).parent_path(), reports);
+    EXPECT_TRUE(fs::path(path).filename().string().starts_with("QVR_WS-BIG_")) << path;
+    EXPECT_TRUE(fs::is_regular_file(path)) << path;
+
+    const fs::path nameless = folder / "nameless.json";
+    std::ofstream(nameless) << R"({"wmi": {"classes": {}}})";
+    out.str("");
+    options.machineFile = nameless.string();
+    EXPECT_EQ(RunScanCommand(options, cancel, out, err), kExitBadInput);
+    EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

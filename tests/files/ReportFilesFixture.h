@@ -257,6 +257,14 @@ protected:
         EXPECT_EQ(message.owner, kOwner);
     }
 
+    // Plays the desktop program's part: a failure's message is shown, owned by the window. The
+    // result is kept, for its failure in words.
+    ReportFileResult Shown(ReportFileResult result) {
+        ShowReportFileFailure(kOwner, result);
+        last_ = result;
+        return result;
+    }
+
     void ExpectNoMessage() {
         EXPECT_TRUE(messages_.shown.empty())
             << "shown: " << Utf16ToUtf8(messages_.shown.front().text);
@@ -268,6 +276,7 @@ protected:
     fs::path home_;
     RecordingMessageUi messages_;
     std::u16string report_;
+    ReportFileResult last_;
 
 private:
     std::uint16_t savedLanguage_ = kUiEnglish;

@@ -41,7 +41,7 @@ TEST_F(ReportFilesTest, SavedFileIsTheTextEncryptedTwoBytesPerCodeUnit) {
         report_ = c.text;
         ReportFiles files(report_, kOwner);
         const fs::path path = folder / (std::string(c.name) + ".qvr");
-        ASSERT_TRUE(files.WriteReportFile(path.string())) << files.LastFailure();
+        ASSERT_TRUE(Shown(files.WriteReportFile(path.string()))) << last_.failure;
         written.insert(path.filename().string());
 
         const std::string bytes = ReadBytes(path);
@@ -62,11 +62,11 @@ TEST_F(ReportFilesTest, SavingTheSameTextTwiceGivesTheSameBytes) {
     ReportFiles files(report_, kOwner);
     const fs::path first = root_ / "first.qvr";
     const fs::path second = root_ / "second.qvr";
-    ASSERT_TRUE(files.WriteReportFile(first.string()));
-    ASSERT_TRUE(files.WriteReportFile(second.string()));
+    ASSERT_TRUE(Shown(files.WriteReportFile(first.string())));
+    ASSERT_TRUE(Shown(files.WriteReportFile(second.string())));
     const std::string bytes = ReadBytes(first);
     EXPECT_EQ(ReadBytes(second), bytes);
-    ASSERT_TRUE(files.WriteReportFile(first.string()));
+    ASSERT_TRUE(Shown(files.WriteReportFile(first.string())));
     EXPECT_EQ(ReadBytes(first), bytes);
 }
 
@@ -77,7 +77,7 @@ TEST_F(ReportFilesTest, SaveOntoAFolderFailsAndLeavesIt) {
     report_ = ReportText();
     ReportFiles files(report_, kOwner);
 
-    EXPECT_FALSE(files.WriteReportFile(folder.string()));
+    EXPECT_FALSE(Shown(files.WriteReportFile(folder.string())));
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(ReadBytes(folder / "inside.txt"), "kept");
     EXPECT_EQ(Entries(folder), std::set<std::string>{"inside.txt"});
@@ -90,9 +90,9 @@ TEST_F(ReportFilesTest, SaveOntoAFolderFailsAndLeavesIt) {
 TEST_F(ReportFilesTest, SaveIntoAMissingFolderFailsWithoutAMessage) {
     report_ = ReportText();
     ReportFiles files(report_, kOwner);
-    EXPECT_FALSE(files.WriteReportFile((root_ / "missing" / "report.qvr").string()));
+    EXPECT_FALSE(Shown(files.WriteReportFile((root_ / "missing" / "report.qvr").string())));
     EXPECT_FALSE(fs::exists(root_ / "missing"));
-    EXPECT_FALSE(files.LastFailure().empty());
+    EXPECT_FALSE(last_.failure.empty());
     ExpectNoMessage();
 }
 
@@ -129,7 +129,7 @@ TEST_F(ReportFilesTest, ADefaultNameThatIsTakenGivesTheNextFreeOne) {
         report_ = ReportText();
         ReportFiles files(report_, kOwner);
         std::string path = (folder / (stem + ".qvr")).string();
-        ASSERT_TRUE(files.WriteNewReportFile(path)) << files.LastFailure();
+        ASSERT_TRUE(Shown(files.WriteNewReportFile(path))) << last_.failure;
         EXPECT_EQ(path, (folder / c.expected).string());
         EXPECT_EQ(Transformed(ReadBytes(path)), Utf16LE(report_));
         for (const std::string& suffix : c.taken) {
@@ -157,7 +157,7 @@ TEST_F(ReportFilesTest, SavesRacingForOneDefaultNameEachGetAFileOfTheirOwn) {
         saves.emplace_back([&, i] {
             ReportFiles files(reports[i], kOwner);
             std::string path = first;
-            if (files.WriteNewReportFile(path)) {
+            if (Shown(files.WriteNewReportFile(path))) {
                 paths[i] = path;
             }
         });
@@ -216,9 +216,9 @@ TEST_F(ReportFilesTest, OpenRefusesDamagedAndForeignFiles) {
         messages_.shown.clear();
         ReportFiles files(report_, kOwner);
 
-        EXPECT_FALSE(files.ReadReportFile(path.string()));
+        EXPECT_FALSE(Shown(files.ReadReportFile(path.string())));
         EXPECT_EQ(report_, u"the current report");
-        EXPECT_FALSE(files.LastFailure().empty());
+        EXPECT_FALSE(last_.failure.empty());
         ExpectOnlyMessage(c.message);
     }
 }
@@ -238,7 +238,7 @@ TEST_F(ReportFilesTest, OpenOfAPathThatIsNoFileShowsByCause) {
         report_ = u"the current report";
         messages_.shown.clear();
         ReportFiles files(report_, kOwner);
-        EXPECT_FALSE(files.ReadReportFile(c.path.string()));
+        EXPECT_FALSE(Shown(files.ReadReportFile(c.path.string())));
         EXPECT_EQ(report_, u"the current report");
         if (c.message) {
             ExpectOnlyMessage(*c.message);
@@ -254,7 +254,7 @@ TEST_F(ReportFilesTest, OpenWithoutThePasswordSettingCallsTheFileCorrupted) {
     WriteSettings("ReportPassword =\n");
     report_ = u"the current report";
     ReportFiles files(report_, kOwner);
-    EXPECT_FALSE(files.ReadReportFile(path.string()));
+    EXPECT_FALSE(Shown(files.ReadReportFile(path.string())));
     EXPECT_EQ(report_, u"the current report");
     ExpectOnlyMessage(kCorrupted);
 }
@@ -275,7 +275,7 @@ TEST_F(ReportFilesTest, OpenMessagesAreInTheUiLanguage) {
         ASSERT_TRUE(OverrideUiLanguage(c.language));
         messages_.shown.clear();
         ReportFiles files(report_, kOwner);
-        EXPECT_FALSE(files.ReadReportFile(path.string()));
+        EXPECT_FALSE(Shown(files.ReadReportFile(path.string())));
         ExpectOnlyMessage(kCorrupted);
         ASSERT_EQ(messages_.shown.size(), 1u);
         EXPECT_EQ(messages_.shown.front().text, c.text);
@@ -306,9 +306,9 @@ TEST_F(ReportFilesTest, OpenAcceptsEveryFormTheWritersProduce) {
         WriteBytes(path, c.bytes);
         report_ = u"the current report";
         ReportFiles files(report_, kOwner);
-        EXPECT_TRUE(files.ReadReportFile(path.string())) << files.LastFailure();
+        EXPECT_TRUE(Shown(files.ReadReportFile(path.string()))) << last_.failure;
         EXPECT_EQ(report_, c.expected);
-        EXPECT_TRUE(files.LastFailure().empty());
+        EXPECT_TRUE(last_.failure.empty());
         ExpectNoMessage();
     }
 }
@@ -322,7 +322,7 @@ TEST_F(ReportFilesTest, OpenKeepsTheStoredReportTimeWithoutAUsableDateTime) {
         const fs::path path = root_ / "untimed.qvr";
         WriteBytes(path, EncryptedText(ReportText(u"2", dateTime)));
         ReportFiles files(report_, kOwner);
-        EXPECT_TRUE(files.ReadReportFile(path.string())) << files.LastFailure();
+        EXPECT_TRUE(Shown(files.ReadReportFile(path.string()))) << last_.failure;
         EXPECT_EQ(report_, ReportText(u"2", dateTime));
         ExpectNoMessage();
     }

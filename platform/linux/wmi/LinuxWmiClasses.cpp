@@ -3,47 +3,46 @@
 #include "base/TextCompare.h"
 #include "platform/linux/wmi/ClassLoaders.h"
 
+// The one list of the classes this machine fills: each names its loader, LoadWin32_Name, defined
+// in Win32_Name.cpp beside this file.
+#define QUORVANE_LINUX_WMI_CLASSES(CLASS)    \
+    CLASS(Win32_ComputerSystem)              \
+    CLASS(Win32_DesktopMonitor)              \
+    CLASS(Win32_DiskDrive)                   \
+    CLASS(Win32_FloppyDrive)                 \
+    CLASS(Win32_CDROMDrive)                  \
+    CLASS(Win32_LogicalDisk)                 \
+    CLASS(Win32_PhysicalMemory)              \
+    CLASS(Win32_CacheMemory)                 \
+    CLASS(Win32_Processor)                   \
+    CLASS(Win32_BIOS)                        \
+    CLASS(Win32_BaseBoard)                   \
+    CLASS(Win32_MotherboardDevice)           \
+    CLASS(Win32_OnBoardDevice)               \
+    CLASS(Win32_Bus)                         \
+    CLASS(Win32_IRQResource)                 \
+    CLASS(Win32_IDEController)               \
+    CLASS(Win32_SCSIController)              \
+    CLASS(Win32_NetworkAdapterConfiguration) \
+    CLASS(Win32_OperatingSystem)             \
+    CLASS(Win32_Process)
+
+#define QUORVANE_DECLARE_LOADER(name) WmiClass Load##name(const SystemFiles& files);
+QUORVANE_LINUX_WMI_CLASSES(QUORVANE_DECLARE_LOADER)
+#undef QUORVANE_DECLARE_LOADER
+
 namespace {
 
-struct ClassEntry {
-    std::u16string_view name;
-    WmiClass (*load)(const SystemFiles& files);
-};
-
-constexpr ClassEntry kClasses[] = {
-    {u"Win32_ComputerSystem", LoadWin32_ComputerSystem},
-    {u"Win32_DesktopMonitor", LoadWin32_DesktopMonitor},
-    {u"Win32_DiskDrive", LoadWin32_DiskDrive},
-    {u"Win32_FloppyDrive", LoadWin32_FloppyDrive},
-    {u"Win32_CDROMDrive", LoadWin32_CDROMDrive},
-    {u"Win32_LogicalDisk", LoadWin32_LogicalDisk},
-    {u"Win32_PhysicalMemory", LoadWin32_PhysicalMemory},
-    {u"Win32_CacheMemory", LoadWin32_CacheMemory},
-    {u"Win32_Processor", LoadWin32_Processor},
-    {u"Win32_BIOS", LoadWin32_BIOS},
-    {u"Win32_BaseBoard", LoadWin32_BaseBoard},
-    {u"Win32_MotherboardDevice", LoadWin32_MotherboardDevice},
-    {u"Win32_OnBoardDevice", LoadWin32_OnBoardDevice},
-    {u"Win32_Bus", LoadWin32_Bus},
-    {u"Win32_IRQResource", LoadWin32_IRQResource},
-    {u"Win32_IDEController", LoadWin32_IDEController},
-    {u"Win32_SCSIController", LoadWin32_SCSIController},
-    {u"Win32_NetworkAdapterConfiguration", LoadWin32_NetworkAdapterConfiguration},
-    {u"Win32_OperatingSystem", LoadWin32_OperatingSystem},
-    {u"Win32_Process", LoadWin32_Process},
-};
+#define QUORVANE_CLASS_ENTRY(name) {u## #name, Load##name},
+constexpr LinuxWmiClass kClasses[] = {QUORVANE_LINUX_WMI_CLASSES(QUORVANE_CLASS_ENTRY)};
+#undef QUORVANE_CLASS_ENTRY
 
 class LinuxClassSource : public WmiClassSource {
 public:
     explicit LinuxClassSource(SystemFiles systemFiles) : files(std::move(systemFiles)) {}
 
     std::optional<WmiClass> LoadClass(std::u16string_view className) override {
-        for (const ClassEntry& entry : kClasses) {
-            if (EqualsIgnoringAsciiCase(entry.name, className)) {
-                return entry.load(files);
-            }
-        }
-        return std::nullopt;
+        return LoadLinuxWmiClass(className, files);
     }
 
 private:
@@ -51,6 +50,19 @@ private:
 };
 
 }  // namespace
+
+std::span<const LinuxWmiClass> LinuxWmiClasses() {
+    return kClasses;
+}
+
+std::optional<WmiClass> LoadLinuxWmiClass(std::u16string_view className, const SystemFiles& files) {
+    for (const LinuxWmiClass& entry : kClasses) {
+        if (EqualsIgnoringAsciiCase(entry.name, className)) {
+            return entry.load(files);
+        }
+    }
+    return std::nullopt;
+}
 
 std::shared_ptr<WmiClassSource> MakeLinuxWmiClassSource(SystemFiles files) {
     return std::make_shared<LinuxClassSource>(std::move(files));

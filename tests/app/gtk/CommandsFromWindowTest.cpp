@@ -140,6 +140,8 @@ TEST_F(CommandsFromWindowTest, AScannedReportNamesTheDesktopProgramAsItsOwn) {
         QUORVANE_PROGRAM, "");
     EXPECT_EQ(run.status, 0) << run.output;
     ASSERT_TRUE(fs::exists(chosen)) << run.output;
+    // The name offered is that of the snapshot's computer, not of the one that scanned it.
+    EXPECT_TRUE(Contains(run.output, "name \"QVR_WS-0042.corp.example.com_")) << run.output;
     BuiltProgramRun reopened = RunBuiltProgram("decrypt " + Quoted(chosen) + " --output " +
                                                Quoted(files.Path() / "scanned.xml"));
     ASSERT_EQ(reopened.status, 0) << reopened.output;

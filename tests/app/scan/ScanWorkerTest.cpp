@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,18 +86,30 @@ public:
         ++steps;
         return false;
     }
-    void SetReportXml(std::u16string text) override { report = std::move(text); }
-    void ScanComplete() override { ++completions; }
 
     int low = -1;
     int high = -1;
     int steps = 0;
-    int completions = 0;
     unsigned cancelAtText = 0;
     bool cancelled = false;
     std::vector<unsigned> texts;
-    std::u16string report;
 };
+
+// Steps of the bar in a complete scan: one per class, one for each software section and two
+// once the text is made.
+int StepsOfACompleteScan() {
+    return static_cast<int>(ScanSteps().size()) + 4;
+}
+
+// Where the scan's list puts `className`; the list's end when it is not there.
+std::size_t StepOf(std::u16string_view className) {
+    std::span<const ScanStep> steps = ScanSteps();
+    std::size_t index = 0;
+    while (index < steps.size() && steps[index].className != className) {
+        ++index;
+    }
+    return index;
+}
 
 // Marks the two software steps in the report, so tests see whether they ran.
 ScanCollectors MarkingCollectors() {
@@ -146,15 +160,17 @@ TEST(MakeClassDisplayName, DropsThePrefixAndSeparatesWords) {
     }
 }
 
-TEST(ScanWorker, CompleteScanWritesEverySectionInOrderAndSteps24Times) {
+TEST(ScanWorker, CompleteScanWritesEverySectionInOrderAndStepsOncePerStepAndTwiceAtTheEnd) {
     FakeMachine machine;
     RecordingProgress progress;
-    ScanThreadProc(progress, machine, MarkingCollectors());
+    std::optional<std::u16string> report = ScanMachine(progress, machine, MarkingCollectors());
+    ASSERT_TRUE(report) << "a scan nobody cancelled gives its report";
 
     EXPECT_EQ(progress.low, 0);
-    EXPECT_EQ(progress.high, 23);
-    EXPECT_EQ(progress.steps, 24);
-    EXPECT_EQ(progress.completions, 1);
+    EXPECT_EQ(progress.high, static_cast<int>(ScanSteps().size()) + 3);
+    EXPECT_EQ(progress.steps, StepsOfACompleteScan());
+    EXPECT_FALSE(report->starts_with(u'\xFEFF')) << "handed over without the byte-order mark";
+    EXPECT_TRUE(report->starts_with(u"<?xml"));
 
     std::vector<unsigned> expectedTexts;
     std::vector<std::u16string> expectedSections;
@@ -166,13 +182,24 @@ TEST(ScanWorker, CompleteScanWritesEverySectionInOrderAndSteps24Times) {
     expectedSections.insert(expectedSections.end(),
                             {u"RegistryApplications", u"Veltrona Software"});
     EXPECT_EQ(progress.texts, expectedTexts);
-    EXPECT_EQ(SectionNames(progress.report), expectedSections);
-    // Network adapters, operating system, processes: texts 171, 169, 170.
-    EXPECT_EQ(std::vector<unsigned>(progress.texts.begin() + 17, progress.texts.begin() + 20),
-              (std::vector<unsigned>{171, 169, 170}));
+    EXPECT_EQ(SectionNames(*report), expectedSections);
+    // The three classes whose texts are not in the order of the classes.
+    const struct {
+        std::u16string_view className;
+        unsigned textId;
+    } shownWhile[] = {
+        {u"Win32_NetworkAdapterConfiguration", 171},
+        {u"Win32_OperatingSystem", 169},
+        {u"Win32_Process", 170},
+    };
+    for (const auto& [className, textId] : shownWhile) {
+        std::size_t step = StepOf(className);
+        ASSERT_LT(step, ScanSteps().size()) << "the scan has no step for this class";
+        EXPECT_EQ(progress.texts[step], textId);
+    }
 
     NXmlParser parser;
-    parser.Parse(progress.report);
+    parser.Parse(*report);
     Node* document = parser.GetDocumentElement();
     EXPECT_EQ(Node::GetValueByPath(document, u"_/Machine/AvailMem"), u"16384");
     EXPECT_EQ(Node::GetValueByPath(document, u"_/Report/Wrkst_Name/Value"), u"pc01.example.net");
@@ -186,15 +213,15 @@ TEST(ScanWorker, WithoutTheServiceTheReportSaysSoAndGoesOn) {
     FakeMachine machine(
         ComFailures{std::nullopt, win::S_OK, win::S_OK, win::WBEM_E_INVALID_NAMESPACE});
     RecordingProgress progress;
-    ScanThreadProc(progress, machine, MarkingCollectors());
+    std::optional<std::u16string> report = ScanMachine(progress, machine, MarkingCollectors());
+    ASSERT_TRUE(report);
 
-    EXPECT_EQ(progress.steps, 24) << "the bar still passes every class";
+    EXPECT_EQ(progress.steps, StepsOfACompleteScan()) << "the bar still passes every class";
     EXPECT_EQ(progress.texts, (std::vector<unsigned>{172, 173}));
-    EXPECT_EQ(
-        SectionNames(progress.report),
-        (std::vector<std::u16string>{u"Error", u"RegistryApplications", u"Veltrona Software"}));
+    EXPECT_EQ(SectionNames(*report), (std::vector<std::u16string>{u"Error", u"RegistryApplications",
+                                                                  u"Veltrona Software"}));
     NXmlParser parser;
-    parser.Parse(progress.report);
+    parser.Parse(*report);
     Node* error = parser.GetDocumentElement()->FindNode(u"Machine/Error");
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->GetAttribute(u"ErrCode"), u"NO_WMI");
@@ -206,15 +233,29 @@ TEST(ScanWorker, CancelDuringAClassEndsAfterThatClass) {
     FakeMachine machine;
     RecordingProgress progress;
     progress.cancelAtText = 160;  // while the processors are collected
-    ScanThreadProc(progress, machine, MarkingCollectors());
+    EXPECT_EQ(ScanMachine(progress, machine, MarkingCollectors()), std::nullopt);
 
-    EXPECT_EQ(progress.completions, 0);
     EXPECT_EQ(progress.texts.back(), 160u) << "no later step shows its text";
     ASSERT_FALSE(machine.classes->loaded.empty());
     EXPECT_EQ(machine.classes->loaded.back(), u"Win32_Processor") << "that query completed";
-    std::vector<std::u16string> sections = SectionNames(progress.report);
+}
+
+TEST(ScanWorker, CancelledReportHoldsWhatWasWrittenSoFar) {
+    FakeMachine machine;
+    RecordingProgress progress;
+    progress.cancelAtText = 160;
+    CThreadData data;
+    std::vector<std::u16string> sections =
+        SectionNames(BuildReport(data, ScanSteps(), progress, machine, MarkingCollectors()));
     ASSERT_FALSE(sections.empty());
-    EXPECT_EQ(sections.back(), u"Processor") << "what was written so far is handed over";
+    EXPECT_EQ(sections.back(), u"Processor");
+}
+
+TEST(ScanWorker, CancelAfterTheLastSectionStillGivesNoReport) {
+    FakeMachine machine;
+    RecordingProgress progress;
+    progress.cancelAtText = 173;  // the maker's software, the last section
+    EXPECT_EQ(ScanMachine(progress, machine, MarkingCollectors()), std::nullopt);
 }
 
 TEST(ScanWorker, UnreadableFactsKeepTheirDefaults) {
@@ -222,13 +263,15 @@ TEST(ScanWorker, UnreadableFactsKeepTheirDefaults) {
     machine.name.reset();
     machine.memory.reset();
     RecordingProgress progress;
-    ScanThreadProc(progress, machine, ScanCollectors{});
+    std::optional<std::u16string> report = ScanMachine(progress, machine, ScanCollectors{});
+    ASSERT_TRUE(report);
     NXmlParser parser;
-    parser.Parse(progress.report);
+    parser.Parse(*report);
     Node* document = parser.GetDocumentElement();
     EXPECT_EQ(Node::GetValueByPath(document, u"_/Report/Wrkst_Name/Value"), u"(N/A)");
     EXPECT_EQ(parser.GetDocumentElement()->FindNode(u"Machine")->GetAttribute(u"AvailMem"), u"");
-    EXPECT_EQ(progress.steps, 24) << "software steps count even when they write nothing";
+    EXPECT_EQ(progress.steps, StepsOfACompleteScan())
+        << "software steps count even when they write nothing";
 }
 
 TEST(ScanWorker, SnapshotMachineGivesItsFactsClassesAndApplications) {
@@ -241,19 +284,19 @@ TEST(ScanWorker, SnapshotMachineGivesItsFactsClassesAndApplications) {
     ASSERT_NE(machine, nullptr) << problem;
 
     RecordingProgress progress;
-    ScanThreadProc(progress, *machine,
-                   DefaultScanCollectors(std::string("/opt/quorvane/bin/quorvane-cli")));
-    EXPECT_EQ(progress.completions, 1);
-    EXPECT_EQ(progress.steps, 24);
+    std::optional<std::u16string> report = ScanMachine(
+        progress, *machine, DefaultScanCollectors(std::string("/opt/quorvane/bin/quorvane-cli")));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(progress.steps, StepsOfACompleteScan());
 
     NXmlParser parser;
-    parser.Parse(progress.report);
+    parser.Parse(*report);
     Node* document = parser.GetDocumentElement();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(Node::GetValueByPath(document, u"_/Report/Wrkst_Name/Value"),
               u"WS-0042.corp.example.com");
     EXPECT_EQ(Node::GetValueByPath(document, u"_/Machine/AvailMem"), u"16297");
-    std::vector<std::u16string> sections = SectionNames(progress.report);
+    std::vector<std::u16string> sections = SectionNames(*report);
     ASSERT_GE(sections.size(), 2u);
     EXPECT_EQ(sections.front(), u"Computer System");
     // The maker's software follows the applications; the program itself is always among it.
@@ -267,8 +310,8 @@ TEST(ScanWorker, SnapshotMachineGivesItsFactsClassesAndApplications) {
     EXPECT_EQ(Node::GetValueByPath(program, u"Quorvane/InstallDir/Value"),
               u"/opt/quorvane/bin/quorvane-cli");
     // A class value and an installed application, each from its part of the snapshot.
-    EXPECT_NE(progress.report.find(u"20L7001UGE"), std::u16string::npos);
-    EXPECT_NE(progress.report.find(u"Lumenbrook Editor"), std::u16string::npos);
+    EXPECT_NE(report->find(u"20L7001UGE"), std::u16string::npos);
+    EXPECT_NE(report->find(u"Lumenbrook Editor"), std::u16string::npos);
 }
 
 }  // namespace

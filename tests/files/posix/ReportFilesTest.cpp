@@ -65,13 +65,13 @@ TEST_F(ReportFilesTest, ReplacingAFileKeepsItsPermissions) {
     report_ = ReportText();
     ReportFiles files(report_, kOwner);
 
-    ASSERT_TRUE(files.WriteReportFile(existing.string()));
+    ASSERT_TRUE(Shown(files.WriteReportFile(existing.string())));
     EXPECT_EQ(Transformed(ReadBytes(existing)), Utf16LE(report_));
     EXPECT_EQ(ModeOf(existing), 0640u);
 
     // A new file gets what the umask leaves, as any other file the user saves.
     const fs::path fresh = root_ / "fresh.qvr";
-    ASSERT_TRUE(files.WriteReportFile(fresh.string()));
+    ASSERT_TRUE(Shown(files.WriteReportFile(fresh.string())));
     EXPECT_EQ(ModeOf(fresh), 0644u);
 }
 
@@ -82,7 +82,7 @@ TEST_F(ReportFilesTest, SavesUnderTheLongestNameTheFolderAllows) {
     report_ = ReportText();
     ReportFiles files(report_, kOwner);
 
-    ASSERT_TRUE(files.WriteReportFile((root_ / name).string())) << files.LastFailure();
+    ASSERT_TRUE(Shown(files.WriteReportFile((root_ / name).string()))) << last_.failure;
     EXPECT_EQ(Transformed(ReadBytes(root_ / name)), Utf16LE(report_));
 }
 
@@ -97,9 +97,9 @@ TEST_F(ReportFilesTest, SaveThatCannotEncryptWritesNothing) {
     report_ = ReportText();
     ReportFiles files(report_, kOwner);
 
-    EXPECT_FALSE(files.WriteReportFile(existing.string()));
-    EXPECT_FALSE(files.WriteReportFile(fresh.string()));
-    EXPECT_FALSE(files.LastFailure().empty());
+    EXPECT_FALSE(Shown(files.WriteReportFile(existing.string())));
+    EXPECT_FALSE(Shown(files.WriteReportFile(fresh.string())));
+    EXPECT_FALSE(last_.failure.empty());
     EXPECT_EQ(ReadBytes(existing), "previous report");
     EXPECT_EQ(Entries(folder), std::set<std::string>{"existing.qvr"});
     ExpectNoMessage();
@@ -113,7 +113,7 @@ TEST_F(ReportFilesTest, ADamagedKeyFileStopsNeitherASaveNorAnOpen) {
     const std::u16string saved = report_;
     {
         ReportFiles files(report_, kOwner);
-        ASSERT_TRUE(files.WriteReportFile((root_ / "before.qvr").string()));
+        ASSERT_TRUE(Shown(files.WriteReportFile((root_ / "before.qvr").string())));
     }
     const std::string key = ReadBytes(container / "exchange.pem");
     ASSERT_FALSE(key.empty());
@@ -123,13 +123,13 @@ TEST_F(ReportFilesTest, ADamagedKeyFileStopsNeitherASaveNorAnOpen) {
 
         std::u16string opened;
         ReportFiles opening(opened, kOwner);
-        EXPECT_TRUE(opening.ReadReportFile((root_ / "before.qvr").string()))
-            << opening.LastFailure();
+        EXPECT_TRUE(Shown(opening.ReadReportFile((root_ / "before.qvr").string())))
+            << last_.failure;
         EXPECT_EQ(ValueAt(opened, u"_/Report/Contact_Name/Value"), u"Ann");
 
         report_ = saved;
         ReportFiles saving(report_, kOwner);
-        EXPECT_TRUE(saving.WriteReportFile((root_ / "after.qvr").string())) << saving.LastFailure();
+        EXPECT_TRUE(Shown(saving.WriteReportFile((root_ / "after.qvr").string()))) << last_.failure;
         EXPECT_EQ(Transformed(ReadBytes(root_ / "after.qvr")), Utf16LE(saved));
         ExpectNoMessage();
     }
@@ -153,7 +153,7 @@ TEST_F(ReportFilesTest, SaveAsReplacesOnlyAWritableRegularFile) {
         SCOPED_TRACE(name);
         messages_.shown.clear();
         ReportFiles files(report_, kOwner);
-        EXPECT_FALSE(files.WriteReportFile((folder / name).string()));
+        EXPECT_FALSE(Shown(files.WriteReportFile((folder / name).string())));
         ExpectOnlyMessage(kAccessDenied);
         EXPECT_EQ(Entries(folder), everything);
     }
@@ -163,7 +163,7 @@ TEST_F(ReportFilesTest, SaveAsReplacesOnlyAWritableRegularFile) {
 
     messages_.shown.clear();
     ReportFiles files(report_, kOwner);
-    ASSERT_TRUE(files.WriteReportFile((folder / "link.qvr").string())) << files.LastFailure();
+    ASSERT_TRUE(Shown(files.WriteReportFile((folder / "link.qvr").string()))) << last_.failure;
     EXPECT_TRUE(fs::is_symlink(folder / "link.qvr"));
     EXPECT_EQ(Transformed(ReadBytes(folder / "real.qvr")), Utf16LE(report_));
     EXPECT_EQ(Entries(folder), everything);
@@ -179,16 +179,9 @@ TEST_F(ReportFilesTest, FileErrorsShowTheMessageOfTheirCause) {
         {ENOSPC, kNoSpace},      {EDQUOT, kNoSpace},     {ENOENT, std::nullopt},
         {EIO, std::nullopt},     {0, std::nullopt},
     };
-    ReportFiles files(report_, kOwner);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        messages_.shown.clear();
-        files.ShowFileError(FileErrorCauseFromErrno(c.error));
-        if (c.message) {
-            ExpectOnlyMessage(*c.message);
-        } else {
-            ExpectNoMessage();
-        }
+        EXPECT_EQ(FileErrorMessage(FileErrorCauseFromErrno(c.error)), c.message.value_or(0));
     }
 }
 
@@ -218,7 +211,7 @@ TEST_F(ReportFilesTest, OpenShowsReportTimeInTheReadersLanguageAndZone) {
         WriteBytes(path, EncryptedText(ReportText(u"2", raw)));
         ReportFiles files(report_, kOwner);
 
-        ASSERT_TRUE(files.ReadReportFile(path.string())) << files.LastFailure();
+        ASSERT_TRUE(Shown(files.ReadReportFile(path.string()))) << last_.failure;
         const std::u16string shown = ValueAt(report_, kReportTimePath);
         ASSERT_TRUE(ParseRawTimestamp(raw));
         EXPECT_EQ(*ParseRawTimestamp(raw), c.instant);
@@ -251,7 +244,7 @@ TEST_F(ReportFilesTest, SaveAsAddsTheExtensionUnlessTheNameEndsInQvr) {
         dialogs.answer = (folder / c.chosen).string();
         ReportFiles files(report_, kOwner, &dialogs);
 
-        files.SaveReportAs();
+        Shown(files.SaveReportAs());
         ASSERT_EQ(dialogs.askedSave.size(), 1u);
         EXPECT_EQ(dialogs.askedOwner, kOwner);
         EXPECT_TRUE(dialogs.askedSave.front().starts_with(ReportsFolder().string() + "/QVR_"))
@@ -269,7 +262,7 @@ TEST_F(ReportFilesTest, CancelledSaveAsWritesNothing) {
     report_ = ReportText();
     FakeDialogs dialogs;
     ReportFiles files(report_, kOwner, &dialogs);
-    files.SaveReportAs();
+    Shown(files.SaveReportAs());
     EXPECT_EQ(dialogs.askedSave.size(), 1u);
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
         EXPECT_FALSE(entry.is_regular_file() &&
@@ -303,7 +296,7 @@ TEST_F(ReportFilesTest, OpenReportReadsTheChosenFileOrNothing) {
         dialogs.answer = c.answer;
         ReportFiles files(report_, kOwner, &dialogs);
 
-        EXPECT_EQ(files.OpenReport(), c.opened);
+        EXPECT_EQ(static_cast<bool>(Shown(files.OpenReport())), c.opened);
         EXPECT_EQ(dialogs.askedOpen, std::vector<std::string>{Documents().string() + "/*.qvr"});
         EXPECT_EQ(report_, c.report);
         if (c.message) {
@@ -380,7 +373,7 @@ TEST_F(ReportFilesTest, DefaultPathIsANewFileInTheReportsFolderOfTheDocuments) {
 
         const std::string before = now();
         std::string path;
-        ASSERT_TRUE(files.BuildDefaultReportPath(path)) << files.LastFailure();
+        ASSERT_TRUE(Shown(files.BuildDefaultReportPath(path))) << last_.failure;
         const std::string after = now();
 
         ASSERT_TRUE(path.starts_with(reports.string() + "/")) << path;
@@ -392,9 +385,27 @@ TEST_F(ReportFilesTest, DefaultPathIsANewFileInTheReportsFolderOfTheDocuments) {
         EXPECT_TRUE(fs::is_directory(reports));
         EXPECT_FALSE(fs::exists(path));
         // Folders that already exist are no obstacle.
-        EXPECT_TRUE(files.BuildDefaultReportPath(path));
+        EXPECT_TRUE(Shown(files.BuildDefaultReportPath(path)));
         ExpectNoMessage();
     }
+}
+
+// A scanned report is named after the machine scanned; one whose name could not be read has no
+// default name, as on a machine whose name cannot be read.
+TEST_F(ReportFilesTest, AScannedReportsDefaultNameIsThatOfTheMachineScanned) {
+    report_ = ReportText();
+    ReportFiles files(report_, kOwner);
+    files.ScannedOn(ScannedMachine{u"WS-BIG"});
+    std::string path;
+    ASSERT_TRUE(Shown(files.BuildDefaultReportPath(path))) << last_.failure;
+    EXPECT_TRUE(fs::path(path).filename().string().starts_with("QVR_WS-BIG_")) << path;
+    ExpectNoMessage();
+
+    files.ScannedOn(ScannedMachine{std::nullopt});
+    path = "unchanged";
+    EXPECT_FALSE(Shown(files.BuildDefaultReportPath(path)));
+    EXPECT_EQ(path, "unchanged");
+    ExpectOnlyMessage(kAccessDenied);
 }
 
 TEST_F(ReportFilesTest, WithoutAHomeFolderThereIsNoDefaultPath) {
@@ -406,11 +417,11 @@ TEST_F(ReportFilesTest, WithoutAHomeFolderThereIsNoDefaultPath) {
     ReportFiles files(report_, kOwner, &dialogs);
 
     std::string path = "unchanged";
-    EXPECT_FALSE(files.BuildDefaultReportPath(path));
+    EXPECT_FALSE(Shown(files.BuildDefaultReportPath(path)));
     ExpectOnlyMessage(kAccessDenied);
 
     messages_.shown.clear();
-    files.SaveReportAs();
+    Shown(files.SaveReportAs());
     EXPECT_TRUE(dialogs.askedSave.empty());
     EXPECT_FALSE(fs::exists(root_ / "never.qvr"));
     ExpectOnlyMessage(kAccessDenied);

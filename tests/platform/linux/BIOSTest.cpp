@@ -7,7 +7,7 @@
 #include "SmbiosBytes.h"
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ void ExpectInstance(const WmiInstance& instance, const std::vector<Expected>& ex
 }
 
 TEST(BIOSTest, WithoutRootTheFirmwareFilesDescribeIt) {
-    WmiClass bios =
-        LoadWin32_BIOS(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation"));
+    WmiClass bios = LoadLinuxClass(
+        u"Win32_BIOS", SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation"));
     ASSERT_EQ(bios.instances.size(), 1u);
     ExpectInstance(bios.instances[0],
                    {{u"Manufacturer", "BSTR Dell Inc."},
@@ -98,7 +98,7 @@ TEST(BIOSTest, CharacteristicsAndVersionFromTheFirmwareTable) {
         if (!c.entryPoint.empty()) {
             tree.Write("/sys/firmware/dmi/tables/smbios_entry_point", c.entryPoint);
         }
-        WmiClass bios = LoadWin32_BIOS(tree.Files());
+        WmiClass bios = LoadLinuxClass(u"Win32_BIOS", tree.Files());
         ASSERT_EQ(bios.instances.size(), 1u) << c.what;
         ExpectInstance(bios.instances[0], c.expected, c.what);
     }
@@ -108,7 +108,7 @@ TEST(BIOSTest, UnreadableValuesAreNull) {
     TempTree tree;
     tree.Write("/sys/class/dmi/id/bios_date", "2024-01-15\n");
     tree.Write("/sys/class/dmi/id/bios_release", "\n");
-    WmiClass bios = LoadWin32_BIOS(tree.Files());
+    WmiClass bios = LoadLinuxClass(u"Win32_BIOS", tree.Files());
     ASSERT_EQ(bios.instances.size(), 1u);
     ExpectInstance(bios.instances[0],
                    {{u"Manufacturer", "NULL"},
@@ -122,12 +122,12 @@ TEST(BIOSTest, UnreadableValuesAreNull) {
 
 TEST(BIOSTest, NoFirmwareTablesNoBios) {
     TempTree tree;
-    EXPECT_TRUE(LoadWin32_BIOS(tree.Files()).instances.empty());
+    EXPECT_TRUE(LoadLinuxClass(u"Win32_BIOS", tree.Files()).instances.empty());
 }
 
 // Live: one instance exactly when the kernel shows firmware identity files, with its vendor.
 TEST(BIOSTest, LiveBiosMatchesTheFirmwareFiles) {
-    WmiClass bios = LoadWin32_BIOS(SystemFiles());
+    WmiClass bios = LoadLinuxClass(u"Win32_BIOS", SystemFiles());
     std::ifstream vendorFile("/sys/class/dmi/id/bios_vendor");
     bool present = SystemFiles().Exists("/sys/class/dmi/id");
     ASSERT_EQ(bios.instances.size(), present ? 1u : 0u);

@@ -6,7 +6,7 @@
 #include "SmbiosTableBytes.h"
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ void WriteBoardFiles(const TempTree& tree) {
 }
 
 TEST(BaseBoardTest, WithoutRootTheFirmwareFilesDescribeTheBoard) {
-    WmiClass board =
-        LoadWin32_BaseBoard(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/pci_board"));
+    WmiClass board = LoadLinuxClass(
+        u"Win32_BaseBoard", SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/pci_board"));
     ASSERT_EQ(board.instances.size(), 1u);
     ExpectInstance(board.instances[0],
                    {{u"Manufacturer", "BSTR Example Boards Ltd."},
@@ -85,7 +85,7 @@ TEST(BaseBoardTest, TheFirmwareTableGivesTheBoardsFlags) {
         WriteBoardFiles(tree);
         tree.Write("/sys/class/dmi/id/board_serial", "SN-0042\n");
         tree.Write("/sys/firmware/dmi/tables/DMI", c.table);
-        WmiClass board = LoadWin32_BaseBoard(tree.Files());
+        WmiClass board = LoadLinuxClass(u"Win32_BaseBoard", tree.Files());
         ASSERT_EQ(board.instances.size(), 1u) << c.what;
         ExpectInstance(board.instances[0], c.expected, c.what);
         // A blank version is no version; the serial number is readable as root.
@@ -96,13 +96,13 @@ TEST(BaseBoardTest, TheFirmwareTableGivesTheBoardsFlags) {
 
 TEST(BaseBoardTest, NoFirmwareFilesNoBoard) {
     // Virtual machines without system management tables, as the interrupt fixture is.
-    WmiClass board =
-        LoadWin32_BaseBoard(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/interrupts"));
+    WmiClass board = LoadLinuxClass(
+        u"Win32_BaseBoard", SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/interrupts"));
     EXPECT_TRUE(board.instances.empty());
 }
 
 TEST(BaseBoardTest, LiveMachineValuesHaveTheirTypes) {
-    WmiClass board = LoadWin32_BaseBoard(SystemFiles("/"));
+    WmiClass board = LoadLinuxClass(u"Win32_BaseBoard", SystemFiles("/"));
     // One board exactly when the firmware describes one.
     EXPECT_EQ(board.instances.size(), SystemFiles("/").Exists("/sys/class/dmi/id") ? 1u : 0u);
     for (const WmiInstance& instance : board.instances) {

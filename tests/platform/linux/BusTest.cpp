@@ -9,7 +9,7 @@
 
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(BusTest, PciBusesThenThePlugAndPlayAndAcpiBuses) {
         {"no buses", SystemFiles(Fixture("interrupts")), {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Buses(LoadWin32_Bus(c.files)), c.buses) << c.what;
+        EXPECT_EQ(Buses(LoadLinuxClass(u"Win32_Bus", c.files)), c.buses) << c.what;
     }
 }
 
@@ -79,7 +79,7 @@ TEST(BusTest, LiveBusesCarryEveryPciDevice) {
             expected.insert("BSTR PCI_BUS_" + std::to_string(busAndSlot >> 8));
         }
     }
-    WmiClass buses = LoadWin32_Bus(SystemFiles("/"));
+    WmiClass buses = LoadLinuxClass(u"Win32_Bus", SystemFiles("/"));
     std::set<std::string> listed;
     for (const WmiInstance& instance : buses.instances) {
         listed.insert(ShowProperty(instance, u"DeviceID"));

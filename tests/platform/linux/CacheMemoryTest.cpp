@@ -7,7 +7,7 @@
 #include "SmbiosBytes.h"
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ void ExpectCaches(const WmiClass& caches, const std::vector<std::vector<Expected
 
 TEST(CacheMemoryTest, OnePerLevelAndTypeOfEachPackage) {
     // Two cores with two threads each: L1 and L2 per core, L3 shared by all four CPUs.
-    WmiClass caches =
-        LoadWin32_CacheMemory(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation"));
+    WmiClass caches = LoadLinuxClass(
+        u"Win32_CacheMemory", SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation"));
     ExpectCaches(caches,
                  {{{u"DeviceID", "BSTR Cache Memory 0"},
                    {u"Purpose", "BSTR L1 Cache"},
@@ -91,7 +91,7 @@ TEST(CacheMemoryTest, TheFirmwareTableComesFirst) {
     tree.Write("/sys/devices/system/cpu/cpu0/cache/index0/level", "1\n");
     tree.Write("/sys/devices/system/cpu/cpu0/cache/index0/type", "Data\n");
     tree.Write("/sys/devices/system/cpu/cpu0/cache/index0/size", "48K\n");
-    WmiClass caches = LoadWin32_CacheMemory(tree.Files());
+    WmiClass caches = LoadLinuxClass(u"Win32_CacheMemory", tree.Files());
     ExpectCaches(caches,
                  {{{u"DeviceID", "BSTR Cache Memory 0"},
                    {u"Purpose", "BSTR L1 - Cache"},
@@ -134,7 +134,7 @@ TEST(CacheMemoryTest, AssociativityFromTheNumberOfWays) {
         tree.Write(cpu + "/cache/index0/size", "1024K\n");
         if (c.ways)
             tree.Write(cpu + "/cache/index0/ways_of_associativity", c.ways);
-        WmiClass caches = LoadWin32_CacheMemory(tree.Files());
+        WmiClass caches = LoadLinuxClass(u"Win32_CacheMemory", tree.Files());
         ASSERT_EQ(caches.instances.size(), 1u);
         EXPECT_EQ(ShowProperty(caches.instances[0], u"Associativity"), c.shown)
             << (c.ways ? c.ways : "no file");
@@ -149,7 +149,7 @@ TEST(CacheMemoryTest, SecondLevelCacheFromCpuInfo) {
                "cache size\t: 512 KB\n\n"
                "processor\t: 1\nvendor_id\t: AuthenticAMD\nphysical id\t: 0\ncore id\t\t: 1\n"
                "cache size\t: 512 KB\n");
-    ExpectCaches(LoadWin32_CacheMemory(tree.Files()),
+    ExpectCaches(LoadLinuxClass(u"Win32_CacheMemory", tree.Files()),
                  {{{u"DeviceID", "BSTR Cache Memory 0"},
                    {u"Purpose", "BSTR L2 Cache"},
                    {u"Level", "I4 4"},
@@ -165,12 +165,12 @@ TEST(CacheMemoryTest, SecondLevelCacheFromCpuInfo) {
 TEST(CacheMemoryTest, NoCacheFilesNoCaches) {
     TempTree tree;
     tree.Write("/sys/devices/system/cpu/cpu0/topology/physical_package_id", "0\n");
-    EXPECT_TRUE(LoadWin32_CacheMemory(tree.Files()).instances.empty());
+    EXPECT_TRUE(LoadLinuxClass(u"Win32_CacheMemory", tree.Files()).instances.empty());
 }
 
 // Live: caches only where the CPUs or the firmware describe them, with the right value types.
 TEST(CacheMemoryTest, LiveCachesHaveTheirTypes) {
-    WmiClass caches = LoadWin32_CacheMemory(SystemFiles());
+    WmiClass caches = LoadLinuxClass(u"Win32_CacheMemory", SystemFiles());
     bool perCpu = SystemFiles().Exists("/sys/devices/system/cpu/cpu0/cache/index0");
     bool firmware = SystemFiles().ReadText("/sys/firmware/dmi/tables/DMI").has_value();
     if (perCpu) {

@@ -12,7 +12,7 @@
 #include "SmbiosBytes.h"
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Expected {
 };
 
 WmiInstance OnlyInstance(const SystemFiles& files) {
-    WmiClass computer = LoadWin32_ComputerSystem(files);
+    WmiClass computer = LoadLinuxClass(u"Win32_ComputerSystem", files);
     EXPECT_EQ(computer.instances.size(), 1u);
     return computer.instances.empty() ? WmiInstance{} : computer.instances[0];
 }

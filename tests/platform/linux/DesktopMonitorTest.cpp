@@ -8,7 +8,7 @@
 
 #include "DrmFixture.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Expected {
 TEST(DesktopMonitorTest, OneInstancePerConnectedConnector) {
     TempTree tree;
     WriteDrmConnectors(tree);
-    WmiClass monitors = LoadWin32_DesktopMonitor(tree.Files());
+    WmiClass monitors = LoadLinuxClass(u"Win32_DesktopMonitor", tree.Files());
     ASSERT_EQ(monitors.instances.size(), 2u);  // the empty DisplayPort is not a monitor
     const std::vector<Expected> expected[] = {
         {{u"DeviceID", "BSTR DesktopMonitor1"},
@@ -71,7 +71,7 @@ TEST(DesktopMonitorTest, AvailabilityFollowsThePowerState) {
             tree.Write(connector + "/enabled", std::string(c.enabled) + "\n");
         if (c.dpms)
             tree.Write(connector + "/dpms", std::string(c.dpms) + "\n");
-        WmiClass monitors = LoadWin32_DesktopMonitor(tree.Files());
+        WmiClass monitors = LoadLinuxClass(u"Win32_DesktopMonitor", tree.Files());
         ASSERT_EQ(monitors.instances.size(), 1u);
         EXPECT_EQ(ShowProperty(monitors.instances[0], u"Availability"), c.shown)
             << (c.enabled ? c.enabled : "-") << " " << (c.dpms ? c.dpms : "-");
@@ -87,7 +87,7 @@ TEST(DesktopMonitorTest, EdidTimingWhenNoModesAndMakerFromTheIdList) {
                "DEC\tDigital Equipment Corporation\n"
                "DEL\tDell Inc.\n"
                "DELL\tnot a three-letter id\n");
-    WmiClass monitors = LoadWin32_DesktopMonitor(tree.Files());
+    WmiClass monitors = LoadLinuxClass(u"Win32_DesktopMonitor", tree.Files());
     ASSERT_EQ(monitors.instances.size(), 1u);
     const Expected expected[] = {
         {u"MonitorManufacturer", "BSTR Dell Inc."},
@@ -102,7 +102,7 @@ TEST(DesktopMonitorTest, EdidTimingWhenNoModesAndMakerFromTheIdList) {
 
 TEST(DesktopMonitorTest, NoDisplayHardwareNoMonitors) {
     TempTree tree;
-    EXPECT_TRUE(LoadWin32_DesktopMonitor(tree.Files()).instances.empty());
+    EXPECT_TRUE(LoadLinuxClass(u"Win32_DesktopMonitor", tree.Files()).instances.empty());
 }
 
 // Live: as many monitors as connectors whose status file says "connected".
@@ -119,7 +119,7 @@ TEST(DesktopMonitorTest, LiveMonitorsAreTheConnectedConnectors) {
         }
         closedir(folder);
     }
-    WmiClass monitors = LoadWin32_DesktopMonitor(SystemFiles());
+    WmiClass monitors = LoadLinuxClass(u"Win32_DesktopMonitor", SystemFiles());
     EXPECT_EQ(monitors.instances.size(), connected);
     for (const WmiInstance& monitor : monitors.instances) {
         for (const WmiProperty& property : monitor.properties) {

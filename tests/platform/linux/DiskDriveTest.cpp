@@ -7,7 +7,7 @@
 
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ SystemFiles Workstation() {
 }
 
 TEST(DiskDriveTest, DescribesEachKindOfDisk) {
-    WmiClass disks = LoadWin32_DiskDrive(Workstation());
+    WmiClass disks = LoadLinuxClass(u"Win32_DiskDrive", Workstation());
     // Loop devices, optical drives and the floppy drive are not disk drives.
     ASSERT_EQ(disks.instances.size(), 4u);
     const std::vector<Expected> expected[] = {
@@ -99,7 +99,7 @@ TEST(DiskDriveTest, LeavesOutWhatCannotBeRead) {
     TempTree tree;
     tree.Write("/sys/devices/platform/disk/block/sdz/size", "2048\n");
     tree.Link("/sys/block/sdz", "../devices/platform/disk/block/sdz");
-    WmiClass disks = LoadWin32_DiskDrive(tree.Files());
+    WmiClass disks = LoadLinuxClass(u"Win32_DiskDrive", tree.Files());
     ASSERT_EQ(disks.instances.size(), 1u);
     const Expected expected[] = {
         {u"Model", "NULL"},          {u"Caption", "NULL"},
@@ -122,7 +122,7 @@ TEST(DiskDriveTest, SkipsDevicesThatAreNotDisks) {
     }
     tree.Write("/sys/block/nvme0c0n1/hidden", "1\n");  // a path of a multipath disk
     tree.Write("/sys/block/mmcblk0/size", "8\n");
-    WmiClass disks = LoadWin32_DiskDrive(tree.Files());
+    WmiClass disks = LoadLinuxClass(u"Win32_DiskDrive", tree.Files());
     ASSERT_EQ(disks.instances.size(), 1u);
     EXPECT_EQ(ShowProperty(disks.instances[0], u"DeviceID"), "BSTR \\\\.\\PHYSICALDRIVE0");
 }
@@ -144,7 +144,7 @@ TEST(DiskDriveTest, LiveSizesMatchTheKernelsPartitionTable) {
             diskBytes.push_back(blocks * 1024);
         }
     }
-    WmiClass disks = LoadWin32_DiskDrive(SystemFiles());
+    WmiClass disks = LoadLinuxClass(u"Win32_DiskDrive", SystemFiles());
     for (const WmiInstance& disk : disks.instances) {
         for (const WmiProperty& property : disk.properties) {
             EXPECT_EQ(TypeMismatch(property), "");

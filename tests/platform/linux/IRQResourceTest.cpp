@@ -7,7 +7,7 @@
 
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(IRQResourceTest, InterruptLinesFromTheKernelsRecordsAndRows) {
         {"no interrupt list", SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/network"), {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Lines(LoadWin32_IRQResource(c.files)), c.lines) << c.what;
+        EXPECT_EQ(Lines(LoadLinuxClass(u"Win32_IRQResource", c.files)), c.lines) << c.what;
     }
 }
 
@@ -82,7 +82,8 @@ TEST(IRQResourceTest, LiveLinesAreTheNumberedRows) {
         }
     }
     std::set<std::string> listed;
-    for (const WmiInstance& instance : LoadWin32_IRQResource(SystemFiles("/")).instances) {
+    for (const WmiInstance& instance :
+         LoadLinuxClass(u"Win32_IRQResource", SystemFiles("/")).instances) {
         for (const WmiProperty& property : instance.properties) {
             EXPECT_EQ(TypeMismatch(property), "");
         }

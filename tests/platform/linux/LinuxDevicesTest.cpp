@@ -7,7 +7,7 @@
 
 #include "DrmFixture.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(LinuxDevicesTest, ListsConnectedMonitorsUnderTheClassesDeviceIds) {
     EXPECT_EQ(monitors[1].mostRecentPowerState, 4u);
 
     // The report finds each monitor's device by the class's PNPDeviceID.
-    WmiClass desktopMonitors = LoadWin32_DesktopMonitor(tree.Files());
+    WmiClass desktopMonitors = LoadLinuxClass(u"Win32_DesktopMonitor", tree.Files());
     ASSERT_EQ(desktopMonitors.instances.size(), monitors.size());
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         const WmiProperty* pnpDeviceId = FindProperty(desktopMonitors.instances[i], u"PNPDeviceID");
@@ -66,7 +66,7 @@ TEST(LinuxDevicesTest, AHeadlessMachineHasNoMonitors) {
 TEST(LinuxDevicesTest, LiveDeviceIdsMatchTheClass) {
     std::vector<MonitorDevice> monitors;
     ASSERT_TRUE(MakeLinuxDevices(SystemFiles())->ListMonitors(monitors));
-    WmiClass desktopMonitors = LoadWin32_DesktopMonitor(SystemFiles());
+    WmiClass desktopMonitors = LoadLinuxClass(u"Win32_DesktopMonitor", SystemFiles());
     ASSERT_EQ(desktopMonitors.instances.size(), monitors.size());
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         EXPECT_EQ(FindProperty(desktopMonitors.instances[i], u"PNPDeviceID")->value.Text(),

@@ -10,7 +10,7 @@
 #include "TempTree.h"
 #include "WmiValues.h"
 #include "base/TextEncoding.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ struct Expected {
 };
 
 TEST(LogicalDiskTest, ListsEachVolumeOnceWithItsKind) {
-    WmiClass disks =
-        LoadWin32_LogicalDisk(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation"));
+    WmiClass disks = LoadLinuxClass(
+        u"Win32_LogicalDisk", SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation"));
     // Kernel file systems, tmpfs, the bind mount of /srv/data and the snap image are left out;
     // the volumes come sorted by mount point.
     ASSERT_EQ(disks.instances.size(), 6u);
@@ -80,8 +80,8 @@ TEST(LogicalDiskTest, SizesAndLabelsFromTheKernel) {
     calls.fileSystemLabels["/"] = "system";
     calls.fileSystemLabels["/media/alice/KINGSTON USB"] = "KINGSTON";
     calls.fileSystemLabels["/mnt/share"] = "share";
-    WmiClass disks =
-        LoadWin32_LogicalDisk(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation",
+    WmiClass disks = LoadLinuxClass(
+        u"Win32_LogicalDisk", SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation",
                                           std::make_shared<FixedSystemCalls>(calls)));
     ASSERT_EQ(disks.instances.size(), 6u);
     const struct {
@@ -127,7 +127,7 @@ TEST(LogicalDiskTest, FileSystemNamesAndDriveTypes) {
         TempTree tree;
         tree.Write("/proc/self/mountinfo",
                    std::string("30 1 8:33 / /data rw - ") + c.fsType + " " + c.source + " rw\n");
-        WmiClass disks = LoadWin32_LogicalDisk(tree.Files());
+        WmiClass disks = LoadLinuxClass(u"Win32_LogicalDisk", tree.Files());
         ASSERT_EQ(disks.instances.size(), 1u) << c.fsType;
         EXPECT_EQ(ShowProperty(disks.instances[0], u"FileSystem"),
                   std::string("BSTR ") + c.fileSystem)
@@ -144,14 +144,14 @@ TEST(LogicalDiskTest, ABindMountOfAFolderYieldsToTheWholeVolume) {
     tree.Write("/proc/self/mountinfo",
                "30 1 8:1 /home/shared /srv/shared rw - ext4 /dev/sda1 rw\n"
                "31 1 8:1 / /home rw - ext4 /dev/sda1 rw\n");
-    WmiClass disks = LoadWin32_LogicalDisk(tree.Files());
+    WmiClass disks = LoadLinuxClass(u"Win32_LogicalDisk", tree.Files());
     ASSERT_EQ(disks.instances.size(), 1u);
     EXPECT_EQ(ShowProperty(disks.instances[0], u"DeviceID"), "BSTR /home");
 }
 
 TEST(LogicalDiskTest, NoMountTableNoVolumes) {
     TempTree tree;
-    EXPECT_TRUE(LoadWin32_LogicalDisk(tree.Files()).instances.empty());
+    EXPECT_TRUE(LoadLinuxClass(u"Win32_LogicalDisk", tree.Files()).instances.empty());
 }
 
 // Live: every volume is a mount point of this process, "/" among them when it is on a block
@@ -170,7 +170,7 @@ TEST(LogicalDiskTest, LiveVolumesAreMountedFileSystems) {
         }
         endmntent(table);
     }
-    WmiClass disks = LoadWin32_LogicalDisk(SystemFiles());
+    WmiClass disks = LoadLinuxClass(u"Win32_LogicalDisk", SystemFiles());
     bool sawRoot = false;
     for (const WmiInstance& disk : disks.instances) {
         for (const WmiProperty& property : disk.properties) {

@@ -5,7 +5,7 @@
 
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(MotherboardDeviceTest, OneBoardWhenThereIsAPciBus) {
         {"no PCI bus", SystemFiles(Fixture("interrupts")), 0, "", ""},
     };
     for (const Case& c : cases) {
-        WmiClass board = LoadWin32_MotherboardDevice(c.files);
+        WmiClass board = LoadLinuxClass(u"Win32_MotherboardDevice", c.files);
         ASSERT_EQ(board.instances.size(), c.instances) << c.what;
         if (c.instances == 0)
             continue;
@@ -60,7 +60,7 @@ TEST(MotherboardDeviceTest, LiveBoardExistsWhenTheKernelListsPciDevices) {
     }
     std::string line;
     bool anyDevice = static_cast<bool>(std::getline(list, line)) && !line.empty();
-    WmiClass board = LoadWin32_MotherboardDevice(SystemFiles("/"));
+    WmiClass board = LoadLinuxClass(u"Win32_MotherboardDevice", SystemFiles("/"));
     EXPECT_EQ(board.instances.size(), anyDevice ? 1u : 0u);
     for (const WmiInstance& instance : board.instances) {
         for (const WmiProperty& property : instance.properties) {

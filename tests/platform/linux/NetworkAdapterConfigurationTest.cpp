@@ -17,7 +17,7 @@
 
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -75,8 +75,9 @@ TEST(NetworkAdapterConfigurationTest, AdaptersOfAFixtureMachine) {
           {u"MACAddress", "NULL"},
           {u"DefaultIPGateway", "NULL"}}},
     };
-    WmiClass adapters = LoadWin32_NetworkAdapterConfiguration(
-        SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/network"));
+    WmiClass adapters =
+        LoadLinuxClass(u"Win32_NetworkAdapterConfiguration",
+                       SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/network"));
     // Loopback and the bonding control file are no adapters.
     ASSERT_EQ(adapters.instances.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -115,7 +116,7 @@ TEST(NetworkAdapterConfigurationTest, AddressesFromTheKernelAndTheLeaseFromNetwo
         if (networkManager) {
             tree.Folder("/run/NetworkManager");
         }
-        WmiClass adapters = LoadWin32_NetworkAdapterConfiguration(tree.Files(calls));
+        WmiClass adapters = LoadLinuxClass(u"Win32_NetworkAdapterConfiguration", tree.Files(calls));
         ASSERT_EQ(adapters.instances.size(), 2u);
         const std::string lease = networkManager ? "BSTR 192.168.5.1" : "NULL";
         const std::vector<Expected> expected[] = {
@@ -194,7 +195,7 @@ std::optional<std::string> KernelIpv4Address(const std::string& interfaceName) {
 }
 
 TEST(NetworkAdapterConfigurationTest, LiveAdaptersMatchWhatTheKernelSaysOtherwise) {
-    WmiClass adapters = LoadWin32_NetworkAdapterConfiguration(SystemFiles("/"));
+    WmiClass adapters = LoadLinuxClass(u"Win32_NetworkAdapterConfiguration", SystemFiles("/"));
     for (const WmiInstance& instance : adapters.instances) {
         for (const WmiProperty& property : instance.properties) {
             EXPECT_EQ(TypeMismatch(property), "");

@@ -6,7 +6,7 @@
 #include "SmbiosTableBytes.h"
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ TEST(OnBoardDeviceTest, FirmwareTableListsTheDevices) {
     for (const Case& c : cases) {
         TempTree tree;
         tree.Write("/sys/firmware/dmi/tables/DMI", c.table);
-        EXPECT_EQ(Devices(LoadWin32_OnBoardDevice(tree.Files())), c.devices) << c.what;
+        EXPECT_EQ(Devices(LoadLinuxClass(u"Win32_OnBoardDevice", tree.Files())), c.devices)
+            << c.what;
     }
 }
 
@@ -81,9 +82,10 @@ TEST(OnBoardDeviceTest, WithoutTheTableLabelledPciFunctionsAreTheDevices) {
         {"BSTR On Board Device 3", "BSTR Onboard SATA", "I4 1", "BOOL true"},
         {"BSTR On Board Device 4", "BSTR Onboard NVMe", "I4 1", "BOOL false"},
     };
-    EXPECT_EQ(Devices(LoadWin32_OnBoardDevice(
-                  SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/pci_board"))),
-              expected);
+    EXPECT_EQ(
+        Devices(LoadLinuxClass(u"Win32_OnBoardDevice",
+                               SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/pci_board"))),
+        expected);
 }
 
 TEST(OnBoardDeviceTest, PciClassGivesTheDeviceType) {
@@ -111,7 +113,7 @@ TEST(OnBoardDeviceTest, PciClassGivesTheDeviceType) {
         tree.Write(folder + "/class", std::string(c.pciClass) + "\n");
         tree.Write(folder + "/label", "Onboard\n");
         tree.Link("/sys/bus/pci/devices/0000:00:02.0", "../../../devices/pci0000:00/0000:00:02.0");
-        WmiClass devices = LoadWin32_OnBoardDevice(tree.Files());
+        WmiClass devices = LoadLinuxClass(u"Win32_OnBoardDevice", tree.Files());
         ASSERT_EQ(devices.instances.size(), 1u) << c.pciClass;
         EXPECT_EQ(ShowProperty(devices.instances[0], u"DeviceType"), c.deviceType) << c.pciClass;
         // Without an enable file nothing tells whether the device is on.
@@ -120,7 +122,8 @@ TEST(OnBoardDeviceTest, PciClassGivesTheDeviceType) {
 }
 
 TEST(OnBoardDeviceTest, LiveDevicesHaveTheirTypes) {
-    for (const WmiInstance& instance : LoadWin32_OnBoardDevice(SystemFiles("/")).instances) {
+    for (const WmiInstance& instance :
+         LoadLinuxClass(u"Win32_OnBoardDevice", SystemFiles("/")).instances) {
         for (const WmiProperty& property : instance.properties) {
             EXPECT_EQ(TypeMismatch(property), "");
         }

@@ -13,8 +13,8 @@
 
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
 #include "platform/linux/wmi/Common.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ std::string DateShown(std::time_t when) {
 }
 
 TEST(OperatingSystemTest, SystemOfAFixtureMachine) {
-    WmiClass system =
-        LoadWin32_OperatingSystem(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/processes"));
+    WmiClass system = LoadLinuxClass(
+        u"Win32_OperatingSystem", SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/processes"));
     const WmiInstance& instance = OnlyInstance(system);
     const Expected expected[] = {
         {u"Caption", "BSTR Debian GNU/Linux 12 (bookworm)"},
@@ -141,7 +141,7 @@ TEST(OperatingSystemTest, FallbacksWhenFilesAreMissing) {
         for (const auto& [path, text] : c.files) {
             tree.Write(path, text);
         }
-        WmiClass system = LoadWin32_OperatingSystem(tree.Files(c.calls));
+        WmiClass system = LoadLinuxClass(u"Win32_OperatingSystem", tree.Files(c.calls));
         const WmiInstance& instance = OnlyInstance(system);
         for (const Expected& e : c.expected) {
             EXPECT_EQ(ShowProperty(instance, e.property), e.shown)
@@ -178,15 +178,15 @@ TEST(OperatingSystemTest, UsersAreTheDistinctLoggedInNames) {
     for (const Case& c : cases) {
         TempTree tree;
         tree.Write("/run/utmp", c.records);
-        EXPECT_EQ(
-            ShowProperty(OnlyInstance(LoadWin32_OperatingSystem(tree.Files())), u"NumberOfUsers"),
-            c.users)
+        EXPECT_EQ(ShowProperty(OnlyInstance(LoadLinuxClass(u"Win32_OperatingSystem", tree.Files())),
+                               u"NumberOfUsers"),
+                  c.users)
             << c.what;
     }
 }
 
 TEST(OperatingSystemTest, LiveSystemAgreesWithTheKernelsOtherAnswers) {
-    WmiClass system = LoadWin32_OperatingSystem(SystemFiles("/"));
+    WmiClass system = LoadLinuxClass(u"Win32_OperatingSystem", SystemFiles("/"));
     const WmiInstance& instance = OnlyInstance(system);
     for (const WmiProperty& property : instance.properties) {
         EXPECT_EQ(TypeMismatch(property), "");

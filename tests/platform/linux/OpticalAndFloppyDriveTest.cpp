@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ SystemFiles Workstation() {
 }
 
 TEST(CDROMDriveTest, DescribesLoadedAndEmptyDrives) {
-    WmiClass drives = LoadWin32_CDROMDrive(Workstation());
+    WmiClass drives = LoadLinuxClass(u"Win32_CDROMDrive", Workstation());
     ASSERT_EQ(drives.instances.size(), 2u);
     const std::vector<Expected> expected[] = {
         // The disc in sr0 is mounted, so its drive is known by the mount point.
@@ -52,7 +52,7 @@ TEST(CDROMDriveTest, DescribesLoadedAndEmptyDrives) {
 }
 
 TEST(FloppyDriveTest, OnlyTheLegacyControllersDrivesCount) {
-    WmiClass drives = LoadWin32_FloppyDrive(Workstation());
+    WmiClass drives = LoadLinuxClass(u"Win32_FloppyDrive", Workstation());
     ASSERT_EQ(drives.instances.size(), 1u);
     const Expected expected[] = {
         {u"DeviceID", "BSTR /dev/fd0"},
@@ -78,8 +78,8 @@ TEST(CDROMDriveTest, LiveDrivesAreTheOpticalBlockDevices) {
         }
         closedir(folder);
     }
-    EXPECT_EQ(LoadWin32_CDROMDrive(SystemFiles()).instances.size(), optical);
-    EXPECT_EQ(LoadWin32_FloppyDrive(SystemFiles()).instances.size(), floppy);
+    EXPECT_EQ(LoadLinuxClass(u"Win32_CDROMDrive", SystemFiles()).instances.size(), optical);
+    EXPECT_EQ(LoadLinuxClass(u"Win32_FloppyDrive", SystemFiles()).instances.size(), floppy);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "SmbiosBytes.h"
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(PhysicalMemoryTest, ModulesFromTheFirmwareTable) {
                    MemoryDevice(0x1102, sodimm, {"ChannelB-DIMM0", "BANK 2"}) +
                    MemoryDevice(0x1103, huge, strings) +
                    MemoryDevice(0x1104, unknownSize, strings) + SmbiosEndRecord(0x7F));
-    WmiClass memory = LoadWin32_PhysicalMemory(tree.Files());
+    WmiClass memory = LoadLinuxClass(u"Win32_PhysicalMemory", tree.Files());
     // The empty slot is not a module.
     ASSERT_EQ(memory.instances.size(), 4u);
     const std::vector<Expected> expected[] = {
@@ -116,7 +116,7 @@ TEST(PhysicalMemoryTest, AnOlderTableEndsBeforeTheSpeeds) {
                        U8(0) + U8(1) + U8(0) + U8(0x12) + U16(0x0080);
     tree.Write("/sys/firmware/dmi/tables/DMI",
                SmbiosRecord(17, 0x1100, body, {"DIMM0"}) + SmbiosEndRecord(0x7F));
-    WmiClass memory = LoadWin32_PhysicalMemory(tree.Files());
+    WmiClass memory = LoadLinuxClass(u"Win32_PhysicalMemory", tree.Files());
     ASSERT_EQ(memory.instances.size(), 1u);
     const Expected expected[] = {
         {u"Capacity", "BSTR 2147483648"},
@@ -142,7 +142,7 @@ TEST(PhysicalMemoryTest, WithoutTheTableTheMemoryControllerTells) {
     tree.Write(mc + "/dimm1/size", "0\n");  // an empty slot
     tree.Write(mc + "/dimm2/size", "16384\n");
     tree.Write(mc + "/dimm2/dimm_mem_type", "Unbuffered-LPDDR4\n");
-    WmiClass memory = LoadWin32_PhysicalMemory(tree.Files());
+    WmiClass memory = LoadLinuxClass(u"Win32_PhysicalMemory", tree.Files());
     ASSERT_EQ(memory.instances.size(), 2u);
     const std::vector<Expected> expected[] = {
         {{u"Tag", "BSTR Physical Memory 0"},
@@ -180,7 +180,7 @@ TEST(PhysicalMemoryTest, EdacMemoryTypeNames) {
         TempTree tree;
         tree.Write("/sys/devices/system/edac/mc/mc0/dimm0/size", "4096\n");
         tree.Write("/sys/devices/system/edac/mc/mc0/dimm0/dimm_mem_type", c.name);
-        WmiClass memory = LoadWin32_PhysicalMemory(tree.Files());
+        WmiClass memory = LoadLinuxClass(u"Win32_PhysicalMemory", tree.Files());
         ASSERT_EQ(memory.instances.size(), 1u);
         EXPECT_EQ(ShowProperty(memory.instances[0], u"MemoryType"), c.shown) << c.name;
     }
@@ -189,7 +189,7 @@ TEST(PhysicalMemoryTest, EdacMemoryTypeNames) {
 // Live: without a readable firmware table and without a memory controller driver there is
 // nothing to list; whatever is listed has the right value types.
 TEST(PhysicalMemoryTest, LiveModulesHaveTheirTypes) {
-    WmiClass memory = LoadWin32_PhysicalMemory(SystemFiles());
+    WmiClass memory = LoadLinuxClass(u"Win32_PhysicalMemory", SystemFiles());
     bool firmware = SystemFiles().ReadText("/sys/firmware/dmi/tables/DMI").has_value();
     bool controller = !SystemFiles().List("/sys/devices/system/edac/mc").empty();
     if (!firmware && !controller) {

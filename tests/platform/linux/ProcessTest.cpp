@@ -10,8 +10,8 @@
 
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
 #include "platform/linux/wmi/Common.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ TEST(ProcessTest, ProcessesOfAFixtureMachine) {
           {u"HandleCount", "NULL"},
           {u"OSName", osName}}},
     };
-    WmiClass processes =
-        LoadWin32_Process(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/processes"));
+    WmiClass processes = LoadLinuxClass(
+        u"Win32_Process", SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/processes"));
     // Process 6000 ended while it was read (its status is gone) and is left out.
     ASSERT_EQ(processes.instances.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -113,7 +113,7 @@ TEST(ProcessTest, TimesCountInTheKernelsClockTicks) {
     for (std::uint64_t perSecond : {std::uint64_t{100}, std::uint64_t{250}, std::uint64_t{1000}}) {
         auto calls = std::make_shared<FixedSystemCalls>();
         calls->clockTicksPerSecond = perSecond;
-        WmiClass processes = LoadWin32_Process(SystemFiles(fixture, calls));
+        WmiClass processes = LoadLinuxClass(u"Win32_Process", SystemFiles(fixture, calls));
         ASSERT_FALSE(processes.instances.empty());
         const WmiInstance& systemd = processes.instances[0];
         EXPECT_EQ(ShowProperty(systemd, u"UserModeTime"), TicksShown(250, perSecond)) << perSecond;
@@ -157,7 +157,7 @@ TEST(ProcessTest, NamesTheKernelCutAreTakenWholeFromTheFirstArgument) {
                                           "20 0 1 0 1000 10000000 500 0\n");
         tree.Write("/proc/3000/status", "Name:\t" + std::string(c.shortName) + "\n");
         tree.Write("/proc/3000/cmdline", c.cmdline);
-        WmiClass processes = LoadWin32_Process(tree.Files());
+        WmiClass processes = LoadLinuxClass(u"Win32_Process", tree.Files());
         ASSERT_EQ(processes.instances.size(), 1u);
         for (std::u16string_view property : {u"Name", u"Caption", u"Description"}) {
             EXPECT_EQ(ShowProperty(processes.instances[0], property), c.name) << Utf8Of(property);
@@ -206,7 +206,7 @@ std::size_t CountEntries(const std::filesystem::path& folder) {
 }
 
 TEST(ProcessTest, LiveProcessesIncludeThisOneAsTheKernelDescribesIt) {
-    WmiClass processes = LoadWin32_Process(SystemFiles("/"));
+    WmiClass processes = LoadLinuxClass(u"Win32_Process", SystemFiles("/"));
     std::size_t numbered = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::string name = entry.path().filename().string();

@@ -9,7 +9,7 @@
 #include "SmbiosBytes.h"
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ void ExpectInstance(const WmiInstance& instance, const std::vector<Expected>& ex
 }
 
 TEST(ProcessorTest, OnePackageOfTheWorkstation) {
-    WmiClass processors =
-        LoadWin32_Processor(SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation"));
+    WmiClass processors = LoadLinuxClass(
+        u"Win32_Processor", SystemFiles(std::string(QUORVANE_LINUX_FIXTURES) + "/workstation"));
     ASSERT_EQ(processors.instances.size(), 1u);
     ExpectInstance(processors.instances[0],
                    {{u"DeviceID", "BSTR CPU0"},
@@ -94,7 +94,7 @@ TEST(ProcessorTest, PackagesFromCpuInfoAndSocketsFromTheFirmware) {
                    ProcessorStructure(0x401, 0x6B, 0, 0x00, {"CPU1", "Empty"}) +
                    ProcessorStructure(0x402, 0xFE, 0x0108, 0x41, {"CPU2", "AMD EPYC 7402P"}) +
                    SmbiosEndRecord(0x7F));
-    WmiClass processors = LoadWin32_Processor(tree.Files());
+    WmiClass processors = LoadLinuxClass(u"Win32_Processor", tree.Files());
     ASSERT_EQ(processors.instances.size(), 2u);
     const std::vector<Expected> expected[] = {
         {{u"DeviceID", "BSTR CPU0"},
@@ -129,7 +129,7 @@ TEST(ProcessorTest, SecondLevelCacheSizeFromCpuInfo) {
         cpuInfo.insert(at, "cache size\t: 512 KB\n");
     }
     tree.Write("/proc/cpuinfo", cpuInfo);
-    WmiClass processors = LoadWin32_Processor(tree.Files());
+    WmiClass processors = LoadLinuxClass(u"Win32_Processor", tree.Files());
     ASSERT_EQ(processors.instances.size(), 2u);
     ExpectInstance(processors.instances[0], {{u"L2CacheSize", "I4 1024"}, {u"L3CacheSize", "NULL"}},
                    "package 0");
@@ -157,7 +157,7 @@ TEST(ProcessorTest, ArchitectureAndCaptionByMachine) {
         tree.Write("/proc/sys/kernel/arch", std::string(c.arch) + "\n");
         tree.Write("/proc/cpuinfo", std::string("processor\t: 0\nvendor_id\t: ") + c.vendor +
                                         "\ncpu family\t: 6\nmodel\t\t: 85\nstepping\t: 4\n");
-        WmiClass processors = LoadWin32_Processor(tree.Files());
+        WmiClass processors = LoadLinuxClass(u"Win32_Processor", tree.Files());
         ASSERT_EQ(processors.instances.size(), 1u) << c.arch;
         EXPECT_EQ(ShowProperty(processors.instances[0], u"Architecture"), c.architecture) << c.arch;
         EXPECT_EQ(ShowProperty(processors.instances[0], u"Caption"), c.caption) << c.arch;
@@ -172,7 +172,7 @@ TEST(ProcessorTest, TheKernelsAnswersForIdAndArchitecture) {
     FixedSystemCalls calls;
     calls.processorId = "178BFBFF00830F10";
     calls.machineArchitecture = "x86_64";
-    WmiClass processors = LoadWin32_Processor(tree.Files(calls));
+    WmiClass processors = LoadLinuxClass(u"Win32_Processor", tree.Files(calls));
     ASSERT_EQ(processors.instances.size(), 2u);
     for (const WmiInstance& processor : processors.instances) {
         ExpectInstance(processor,
@@ -185,7 +185,7 @@ TEST(ProcessorTest, TheKernelsAnswersForIdAndArchitecture) {
 
 TEST(ProcessorTest, NoProcessorFilesNoProcessors) {
     TempTree tree;
-    EXPECT_TRUE(LoadWin32_Processor(tree.Files()).instances.empty());
+    EXPECT_TRUE(LoadLinuxClass(u"Win32_Processor", tree.Files()).instances.empty());
 }
 
 std::map<std::string, std::string> FirstCpuInfoBlock() {
@@ -206,7 +206,7 @@ std::map<std::string, std::string> FirstCpuInfoBlock() {
 // Live: the name is cpuinfo's, the logical processors add up to sysconf's count, and on x86
 // the processor id's signature decodes to cpuinfo's family, model and stepping.
 TEST(ProcessorTest, LiveFactsAgreeWithCpuInfoAndCpuid) {
-    WmiClass processors = LoadWin32_Processor(SystemFiles());
+    WmiClass processors = LoadLinuxClass(u"Win32_Processor", SystemFiles());
     ASSERT_FALSE(processors.instances.empty());
     std::map<std::string, std::string> cpu = FirstCpuInfoBlock();
     long logical = 0;

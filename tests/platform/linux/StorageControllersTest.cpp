@@ -8,7 +8,7 @@
 
 #include "TempTree.h"
 #include "WmiValues.h"
-#include "platform/linux/wmi/ClassLoaders.h"
+#include "tests/platform/linux/LoadLinuxClass.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::vector<std::vector<std::string>> Controllers(const WmiClass& controllers) {
 }
 
 TEST(StorageControllersTest, PciClassDecidesWhichClassListsAController) {
-    WmiClass ide = LoadWin32_IDEController(SystemFiles(Fixture("pci_board")));
+    WmiClass ide = LoadLinuxClass(u"Win32_IDEController", SystemFiles(Fixture("pci_board")));
     // The AHCI controller, named from the database.
     EXPECT_EQ(Controllers(ide),
               (std::vector<std::vector<std::string>>{
@@ -40,7 +40,7 @@ TEST(StorageControllersTest, PciClassDecidesWhichClassListsAController) {
                    "BSTR Intel Corporation", "BSTR OK", "I4 0"}}));
     EXPECT_EQ(ShowProperty(ide.instances.at(0), u"DriverName"), "MISSING");
 
-    WmiClass scsi = LoadWin32_SCSIController(SystemFiles(Fixture("pci_board")));
+    WmiClass scsi = LoadLinuxClass(u"Win32_SCSIController", SystemFiles(Fixture("pci_board")));
     EXPECT_EQ(Controllers(scsi),
               (std::vector<std::vector<std::string>>{
                   // Known device.
@@ -84,10 +84,10 @@ TEST(StorageControllersTest, WithoutTheDatabaseTheKindOfControllerIsTheName) {
         tree.Write(folder + "/revision", "0x02\n");
         tree.Write(folder + "/class", std::string(c.pciClass) + "\n");
         tree.Link("/sys/bus/pci/devices/0000:00:04.0", "../../../devices/pci0000:00/0000:00:04.0");
-        WmiClass listed =
-            c.scsi ? LoadWin32_SCSIController(tree.Files()) : LoadWin32_IDEController(tree.Files());
-        WmiClass other =
-            c.scsi ? LoadWin32_IDEController(tree.Files()) : LoadWin32_SCSIController(tree.Files());
+        WmiClass listed = c.scsi ? LoadLinuxClass(u"Win32_SCSIController", tree.Files())
+                                 : LoadLinuxClass(u"Win32_IDEController", tree.Files());
+        WmiClass other = c.scsi ? LoadLinuxClass(u"Win32_IDEController", tree.Files())
+                                : LoadLinuxClass(u"Win32_SCSIController", tree.Files());
         ASSERT_EQ(listed.instances.size(), 1u) << c.pciClass;
         EXPECT_TRUE(other.instances.empty()) << c.pciClass;
         EXPECT_EQ(ShowProperty(listed.instances[0], u"Name"), c.name) << c.pciClass;
@@ -105,7 +105,7 @@ TEST(StorageControllersTest, FunctionsWithUnreadableIdentityAreLeftOut) {
     tree.Write(folder + "/revision", "0x02\n");
     tree.Write(folder + "/class", "0x010000\n");
     tree.Link("/sys/bus/pci/devices/0000:00:04.0", "../../../devices/pci0000:00/0000:00:04.0");
-    EXPECT_TRUE(LoadWin32_SCSIController(tree.Files()).instances.empty());
+    EXPECT_TRUE(LoadLinuxClass(u"Win32_SCSIController", tree.Files()).instances.empty());
 }
 
 // Vendor and device of each live function, from the kernel's older list (bus and slot, then
@@ -139,8 +139,8 @@ std::vector<ListedFunction> KernelPciList() {
 
 TEST(StorageControllersTest, LiveControllersAreFunctionsTheKernelLists) {
     std::vector<ListedFunction> listed = KernelPciList();
-    for (auto load : {LoadWin32_IDEController, LoadWin32_SCSIController}) {
-        for (const WmiInstance& instance : load(SystemFiles("/")).instances) {
+    for (std::u16string_view className : {u"Win32_IDEController", u"Win32_SCSIController"}) {
+        for (const WmiInstance& instance : LoadLinuxClass(className, SystemFiles("/")).instances) {
             for (const WmiProperty& property : instance.properties) {
                 EXPECT_EQ(TypeMismatch(property), "");
             }
