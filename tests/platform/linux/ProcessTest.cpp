@@ -188,7 +188,7 @@ TEST(ProcessTest, NamesThatAreNotUtf8AreShownByteForByte) {
                                           ") S 1 3000 3000 0 -1 0 0 0 0 0 1 1 0 0 "
                                           "20 0 1 0 1000 10000000 500 0\n");
         tree.Write("/proc/3000/status", "Name:\t" + c.name + "\n");
-        WmiClass processes = LoadWin32_Process(tree.Files());
+        WmiClass processes = LoadLinuxClass(u"Win32_Process", tree.Files());
         ASSERT_EQ(processes.instances.size(), 1u);
         const WmiProperty* name = FindProperty(processes.instances[0], u"Name");
         ASSERT_NE(name, nullptr);
