@@ -127,6 +127,13 @@ bool FolderExists(const std::string& path) {
     return std::filesystem::is_directory(ToPath(path), error) && !error;
 }
 
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '/').append(name);
+    return path;
+}
+
 std::string ParentFolder(const std::string& path) {
     std::u8string parent = ToPath(path).parent_path().u8string();
     if (parent.empty()) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 // Files and folders through the standard library, alike on every system. Paths are UTF-8.
@@ -41,6 +42,9 @@ std::string ReadFailureText(const std::error_code& error, std::uintmax_t limit);
 bool MakeFolder(const std::string& path, std::error_code& error);
 
 bool FolderExists(const std::string& path);
+
+// `name` inside `folder`, joined by one '/' (which every system the program runs on takes).
+std::string JoinPath(std::string_view folder, std::string_view name);
 
 // The folder part of a path ("." for a bare name, "/" for a name in the root).
 std::string ParentFolder(const std::string& path);

@@ -3,13 +3,22 @@
 #include <string>
 #include <string_view>
 
-// Names that the system compares without regard to case (class, property and device names):
-// only ASCII letters fold, as there.
-inline char16_t FoldAsciiLetter(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+// Names that the system compares without regard to case (class, property and device names,
+// header and setting names): only ASCII letters fold, as there, in 8- and 16-bit text alike.
+template <typename Char>
+constexpr Char FoldAsciiLetter(Char c) {
+    return (c >= Char('A') && c <= Char('Z')) ? Char(c + 32) : c;
 }
 
-inline bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+// The letter in upper case where the system shows a name so (computer names, hardware
+// addresses): again only ASCII letters change.
+template <typename Char>
+constexpr Char UpperAsciiLetter(Char c) {
+    return (c >= Char('a') && c <= Char('z')) ? Char(c - 32) : c;
+}
+
+template <typename Char>
+bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -19,6 +28,18 @@ inline bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b
         }
     }
     return true;
+}
+
+inline bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+    return EqualsIgnoringAsciiCase<char16_t>(a, b);
+}
+inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return EqualsIgnoringAsciiCase<char>(a, b);
+}
+
+inline bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The name with its ASCII letters folded: equal for exactly the names EqualsIgnoringAsciiCase

@@ -42,14 +42,15 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+std::span<const std::uint8_t> AsBytes(std::string_view bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+std::u16string DecodeUtf16BE(std::span<const std::uint8_t> bytes) {
     std::u16string text;
     text.reserve(bytes.size() / 2);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        auto first = static_cast<unsigned char>(bytes[i]);
-        auto second = static_cast<unsigned char>(bytes[i + 1]);
-        text.push_back(bigEndian ? static_cast<char16_t>((first << 8) | second)
-                                 : static_cast<char16_t>((second << 8) | first));
+        text.push_back(static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1]));
     }
     return text;
 }
@@ -75,7 +76,7 @@ std::optional<DecodedText> DecodeUtf16Text(std::string_view bytes, bool bigEndia
     if (bytes.size() % 2 != 0) {
         return std::nullopt;
     }
-    std::u16string text = DecodeUtf16(bytes, bigEndian);
+    std::u16string text = bigEndian ? DecodeUtf16BE(AsBytes(bytes)) : DecodeUtf16LE(bytes);
     if (!IsWellFormedUtf16Text(text)) {
         return std::nullopt;
     }
@@ -142,6 +143,18 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {
     return out;
 }
 
+std::u16string Utf8OrLatin1ToUtf16(std::string_view bytes) {
+    if (std::optional<std::u16string> text = Utf8ToUtf16(bytes)) {
+        return std::move(*text);
+    }
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (char byte : bytes) {
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
+    }
+    return text;
+}
+
 std::u16string AsciiToUtf16(std::string_view text) {
     return std::u16string(text.begin(), text.end());
 }
@@ -161,6 +174,40 @@ std::string EncodeUtf16LE(std::u16string_view text) {
         bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
     }
     return bytes;
+}
+
+char16_t Utf16LEUnitAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return static_cast<char16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+std::u16string DecodeUtf16LE(std::span<const std::uint8_t> bytes) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        text.push_back(Utf16LEUnitAt(bytes, i));
+    }
+    return text;
+}
+
+std::u16string DecodeUtf16LE(std::string_view bytes) {
+    return DecodeUtf16LE(AsBytes(bytes));
+}
+
+std::u16string DecodeUtf16LEToNul(std::span<const std::uint8_t> bytes) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char16_t unit = Utf16LEUnitAt(bytes, i);
+        if (unit == 0) {
+            break;
+        }
+        text.push_back(unit);
+    }
+    return text;
+}
+
+std::u16string DecodeUtf16LEToNul(std::string_view bytes) {
+    return DecodeUtf16LEToNul(AsBytes(bytes));
 }
 
 std::optional<DecodedText> DecodeText(std::string_view bytes) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +14,11 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // Strict UTF-8 (no overlong forms, no encoded surrogates); nothing when the bytes are not UTF-8.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
 
+// Bytes that should be UTF-8 but need not be (a process or host name, a package field): as
+// UTF-8 when they are, otherwise one character per byte, 0x80-0xFF as U+0080-U+00FF (Latin-1),
+// so that nothing is dropped.
+std::u16string Utf8OrLatin1ToUtf16(std::string_view bytes);
+
 // Text known to be ASCII (numbers, fixed words) as UTF-16.
 std::u16string AsciiToUtf16(std::string_view text);
 
@@ -20,6 +28,17 @@ void DropByteOrderMark(std::u16string& text);
 
 // The code units as little-endian byte pairs, exactly as stored (no mark is added).
 std::string EncodeUtf16LE(std::u16string_view text);
+
+// The code unit stored as the little-endian byte pair at `offset`; both bytes must be there.
+char16_t Utf16LEUnitAt(std::span<const std::uint8_t> bytes, std::size_t offset);
+
+// Little-endian byte pairs (registry values, resources, report files) as code units, exactly;
+// an odd last byte is no unit.
+std::u16string DecodeUtf16LE(std::span<const std::uint8_t> bytes);
+std::u16string DecodeUtf16LE(std::string_view bytes);
+// The same up to the first NUL unit, which ends a stored string.
+std::u16string DecodeUtf16LEToNul(std::span<const std::uint8_t> bytes);
+std::u16string DecodeUtf16LEToNul(std::string_view bytes);
 
 enum class TextEncoding { Utf8, Utf16LE, Utf16BE };
 

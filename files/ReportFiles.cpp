@@ -132,8 +132,7 @@ ReportFileResult ReportFiles::BuildDefaultReportPath(std::string& path) {
     }
     std::string folder = *documents;
     for (const char* name : kReportFolders) {
-        folder += "/";
-        folder += name;
+        folder = file_access::JoinPath(folder, name);
         std::error_code ignored;  // a folder that cannot be made fails the save, with its message
         file_access::MakeFolder(folder, ignored);
     }
@@ -148,7 +147,8 @@ ReportFileResult ReportFiles::BuildDefaultReportPath(std::string& path) {
         if (c == '/')
             c = '_';  // the name becomes part of a file name
     }
-    path = folder + "/QVR_" + computerName + "_" + LocalTimeForFileName() + ".qvr";
+    path = file_access::JoinPath(
+        folder, "QVR_" + computerName + "_" + LocalTimeForFileName() + kReportFileExtension);
     return {};
 }
 
@@ -195,7 +195,7 @@ ReportFileResult ReportFiles::WriteNewReportFile(std::string& path) {
     if (ReportFileResult encrypted = EncryptedReport(bytes); !encrypted) {
         return encrypted;
     }
-    const std::string extension = ".qvr";
+    const std::string extension = kReportFileExtension;
     std::string stem = path;
     if (stem.size() >= extension.size() &&
         stem.compare(stem.size() - extension.size(), extension.size(), extension) == 0) {
@@ -221,7 +221,7 @@ ReportFileResult ReportFiles::WriteNewReportFile(std::string& path) {
 
 std::string WithReportExtension(std::string chosen) {
     if (!chosen.ends_with("qvr")) {
-        chosen += ".qvr";
+        chosen += kReportFileExtension;
     }
     return chosen;
 }
@@ -248,13 +248,12 @@ std::string ReportFiles::InitialOpenPattern() {
     }
     std::string level = *documents;
     for (const char* name : kReportFolders) {
-        level += "/";
-        level += name;
+        level = file_access::JoinPath(level, name);
         if (!file_access::FolderExists(level)) {
-            return *documents + "/" + kReportDefaultExtension;
+            return file_access::JoinPath(*documents, kReportDefaultExtension);
         }
     }
-    return level + "/" + kReportDefaultExtension;
+    return file_access::JoinPath(level, kReportDefaultExtension);
 }
 
 ReportFileResult ReportFiles::OpenReport() {
@@ -299,14 +298,7 @@ ReportFileResult ReportFiles::ReadReportFile(const std::string& path) {
                                             : std::string("the ReportPassword setting is missing"));
     }
 
-    std::u16string text;
-    text.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        auto c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-        if (c == u'\0')
-            break;
-        text.push_back(c);
-    }
+    std::u16string text = DecodeUtf16LEToNul(bytes);
     if (text.find(kXmlDeclarationStart) == std::u16string::npos) {
         unsigned message =
             foreignSignature ? string_id::kOpenIncorrectFormat : string_id::kOpenCorrupted;

@@ -24,6 +24,8 @@ public:
 // What both dialogs offer.
 inline constexpr char kReportFileFilter[] = "QVR Report Files (*.qvr)|*.qvr||";
 inline constexpr char kReportDefaultExtension[] = "*.qvr";
+// The extension of a report file's name.
+inline constexpr char kReportFileExtension[] = ".qvr";
 
 // The path Save As writes for the `chosen` one: ".qvr" is added unless the name already ends
 // in "qvr", case as it stands ("report.QVR" gives "report.QVR.qvr").

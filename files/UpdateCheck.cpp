@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "base/TextCompare.h"
 #include "files/AnsiCodePage.h"
 #include "files/UpdateRequest.h"
 #include "platform/http/Http.h"
@@ -21,20 +22,11 @@ constexpr std::uint32_t kStatusOk = 200;
 enum class ServerAnswer { Update, Latest, Failed };
 
 // Only ASCII letters change case, so that positions in the copy are positions in the original.
-char16_t AsciiUpper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
-
 std::u16string AsciiUpper(std::u16string_view text) {
     std::u16string upper(text);
     std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char16_t c) { return AsciiUpper(c); });
+                   [](char16_t c) { return UpperAsciiLetter(c); });
     return upper;
-}
-
-bool EqualsIgnoringCase(std::u16string_view left, std::u16string_view right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](char16_t a, char16_t b) { return AsciiUpper(a) == AsciiUpper(b); });
 }
 
 ServerAnswer Failed(const std::string& why) {
@@ -110,10 +102,10 @@ ServerAnswer AskServer(const std::u16string& requestText, const UpdateServer& se
 
     std::u16string value;
     ExtractResult(&response, value);
-    if (EqualsIgnoringCase(value, u"Update")) {
+    if (EqualsIgnoringAsciiCase(value, u"Update")) {
         return ServerAnswer::Update;
     }
-    if (EqualsIgnoringCase(value, u"Latest")) {
+    if (EqualsIgnoringAsciiCase(value, u"Latest")) {
         return ServerAnswer::Latest;
     }
     return Failed("the answer is neither Update nor Latest");

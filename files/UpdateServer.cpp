@@ -1,20 +1,14 @@
 #include "files/UpdateServer.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "base/NumberText.h"
+#include "base/TextCompare.h"
 #include "files/MakerAddresses.h"
 
 namespace {
 
 constexpr std::string_view kHttpScheme = "http://";
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b + 32) : b);
-           });
-}
 
 bool IsHostCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -27,13 +21,11 @@ bool IsIpv6Character(char c) {
 }
 
 std::optional<std::uint16_t> ParsePort(std::string_view text) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 ||
-        value > 65535) {
+    std::optional<unsigned> value = ParseNumber<unsigned>(text);
+    if (!value || *value == 0 || *value > 65535) {
         return std::nullopt;
     }
-    return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(*value);
 }
 
 }  // namespace
@@ -43,7 +35,7 @@ UpdateServer DefaultUpdateServer() {
 }
 
 std::optional<UpdateServer> ParseUpdateServerUrl(std::string_view url) {
-    if (!StartsWithIgnoringCase(url, kHttpScheme)) {
+    if (!StartsWithIgnoringAsciiCase(url, kHttpScheme)) {
         return std::nullopt;
     }
     std::string_view rest = url.substr(kHttpScheme.size());

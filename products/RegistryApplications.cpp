@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "base/TextEncoding.h"
 #include "collect/ReportVocabulary.h"
 
 namespace {
@@ -13,33 +15,22 @@ namespace {
 constexpr char16_t kDataSizeMismatch[] = u"Data size mismatch.";
 constexpr char16_t kNonDisplayableData[] = u"Non-dispayable data.";
 
-char16_t UnitAt(const std::uint8_t* data, std::size_t index) {
-    return static_cast<char16_t>(data[2 * index] | (data[2 * index + 1] << 8));
-}
-
-// The string starting at `data` within `units` code units: its length, or none when no NUL
-// terminates it within them.
-std::optional<std::size_t> TerminatedLength(const std::uint8_t* data, std::size_t units) {
-    for (std::size_t i = 0; i < units; ++i) {
-        if (UnitAt(data, i) == 0) {
-            return i;
-        }
+// The string at the start of `units`, or none when no NUL ends it within them.
+std::optional<std::u16string_view> TerminatedString(std::u16string_view units) {
+    std::size_t length = units.find(u'\0');
+    if (length == std::u16string_view::npos) {
+        return std::nullopt;
     }
-    return std::nullopt;
-}
-
-std::u16string Units(const std::uint8_t* data, std::size_t count) {
-    std::u16string text;
-    text.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        text.push_back(UnitAt(data, i));
-    }
-    return text;
+    return units.substr(0, length);
 }
 
 std::u16string StringText(const std::uint8_t* data, std::uint32_t size) {
-    std::optional<std::size_t> length = data ? TerminatedLength(data, size / 2) : std::nullopt;
-    return length ? Units(data, *length) : std::u16string(kDataSizeMismatch);
+    if (!data) {
+        return kDataSizeMismatch;
+    }
+    std::u16string units = DecodeUtf16LE(std::span(data, size));
+    std::optional<std::u16string_view> text = TerminatedString(units);
+    return text ? std::u16string(*text) : std::u16string(kDataSizeMismatch);
 }
 
 std::u16string DwordText(const std::uint8_t* data, std::uint32_t size) {
@@ -70,15 +61,20 @@ void WriteMultiString(std::u16string_view name, const std::uint8_t* data, std::u
 
 std::vector<std::u16string> SplitMultiString(const std::uint8_t* data, std::uint32_t size) {
     std::vector<std::u16string> items;
-    std::size_t position = 0;  // in bytes
-    while (data && size - position >= 3 && UnitAt(data + position, 0) != 0) {
-        std::optional<std::size_t> length =
-            TerminatedLength(data + position, (size - position) / 2);
-        if (!length) {
+    if (!data) {
+        return items;
+    }
+    std::u16string units = DecodeUtf16LE(std::span(data, size));
+    std::size_t unit = 0;
+    // An item needs its first unit and more data after it; an empty item ends the list.
+    while (size - 2 * unit >= 3 && units[unit] != 0) {
+        std::optional<std::u16string_view> item =
+            TerminatedString(std::u16string_view(units).substr(unit));
+        if (!item) {
             break;
         }
-        items.push_back(Units(data + position, *length));
-        position += (*length + 1) * 2;
+        items.emplace_back(*item);
+        unit += item->size() + 1;
     }
     return items;
 }

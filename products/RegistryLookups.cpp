@@ -3,21 +3,13 @@
 #include <optional>
 #include <vector>
 
+#include "base/TextEncoding.h"
+
 namespace {
 
 constexpr char16_t kDotNetFrameworkPath[] = u"SOFTWARE\\Microsoft\\.NETFramework";
 // Subkey names longer than this are not looked at.
 constexpr std::uint32_t kSubKeyNameCapacity = 256;
-
-// The code units of UTF-16LE data (an odd last byte is dropped).
-std::u16string UnitsOf(const std::vector<std::uint8_t>& data) {
-    std::u16string units;
-    units.reserve(data.size() / 2);
-    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-        units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
-    }
-    return units;
-}
 
 // The value's data when it fits the fixed text buffer; none when the key does not open, the
 // value is missing or empty, or longer than the buffer.
@@ -65,7 +57,7 @@ bool RegReadString(Registry& registry, RegistryRoot root, std::u16string_view pa
                    std::u16string_view valueName, std::u16string& out) {
     if (std::optional<std::vector<std::uint8_t>> data =
             ReadBoundedValue(registry, root, path, valueName)) {
-        std::u16string text = UnitsOf(*data);
+        std::u16string text = DecodeUtf16LE(*data);
         std::size_t end = text.find(u'\0');
         if (end != std::u16string::npos) {
             text.resize(end);
@@ -99,7 +91,7 @@ bool RegReadMultiString(Registry& registry, RegistryRoot root, std::u16string_vi
                         std::u16string_view valueName, std::u16string& out) {
     if (std::optional<std::vector<std::uint8_t>> data =
             ReadBoundedValue(registry, root, path, valueName)) {
-        std::u16string units = UnitsOf(*data);
+        std::u16string units = DecodeUtf16LE(*data);
         std::size_t start = 0;
         // The list ends at an empty string or at the end of the data, whichever comes first.
         while (start < units.size() && units[start] != u'\0') {

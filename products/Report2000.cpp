@@ -66,18 +66,6 @@ std::optional<std::uint32_t> DriveBit(char16_t letter) {
     return std::uint32_t{1} << (letter - u'A');
 }
 
-std::u16string TextOf(const std::vector<std::uint8_t>& data) {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-        char16_t unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-        if (unit == 0) {
-            break;
-        }
-        text.push_back(unit);
-    }
-    return text;
-}
-
 }  // namespace
 
 Report2000::Report2000(Machine& machine, Xml_Maker_StraightThrough* writer)
@@ -252,7 +240,7 @@ void Report2000::ReportDuravol() {
         std::uint32_t type = win::REG_NONE;
         std::vector<std::uint8_t> data;
         if (key->QueryValue(u"DuravolPath", type, data, kDuravolPathBytes) == win::ERROR_SUCCESS) {
-            std::u16string text = TextOf(data);
+            std::u16string text = DecodeUtf16LEToNul(data);
             if (!text.empty()) {
                 AddRow(*m_pWriter, u"DuravolSys", u"System File", text);
             }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/TextEncoding.h"
 #include "collect/ReportVocabulary.h"
 #include "platform/machine/Machine.h"
 #include "products/ProductTable.h"
@@ -37,15 +38,7 @@ std::optional<std::u16string> ReadEditionString(RegistryKey& key, std::u16string
         type != win::REG_SZ) {
         return std::nullopt;
     }
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-        char16_t unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-        if (unit == 0) {
-            break;
-        }
-        text.push_back(unit);
-    }
-    return text;
+    return DecodeUtf16LEToNul(data);
 }
 
 std::unique_ptr<RegistryKey> OpenEdition(Machine& machine, std::u16string_view path) {

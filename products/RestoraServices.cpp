@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/TextEncoding.h"
 #include "base/TextFormat.h"
 #include "platform/machine/Machine.h"
 #include "platform/version/VersionResource.h"
@@ -18,19 +19,6 @@ constexpr char16_t kServiceFormat[] = u"The service, %s, %s.";
 constexpr char16_t kNotAvailable[] = u"Not available!!";
 // An image path is a file path; anything longer than Windows' longest path is not read.
 constexpr std::uint32_t kImagePathCapacityBytes = 32768 * 2;
-
-std::u16string UnitsOf(const std::vector<std::uint8_t>& data) {
-    std::u16string units;
-    units.reserve(data.size() / 2);
-    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-        units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
-    }
-    std::size_t end = units.find(u'\0');
-    if (end != std::u16string::npos) {
-        units.resize(end);
-    }
-    return units;
-}
 
 bool ReadDeleteFlag(RegistryKey& key) {
     std::uint32_t type = win::REG_NONE;
@@ -109,7 +97,7 @@ bool GetServiceInfo(Machine& machine, std::u16string_view name, std::u16string& 
         return false;
     }
     std::optional<std::u16string> expanded =
-        machine.GetOperatingSystem().ExpandEnvironmentStrings(UnitsOf(data));
+        machine.GetOperatingSystem().ExpandEnvironmentStrings(DecodeUtf16LEToNul(data));
     if (!expanded) {
         return false;
     }

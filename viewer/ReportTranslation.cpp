@@ -1,5 +1,6 @@
 #include "viewer/ReportTranslation.h"
 
+#include <span>
 #include <string>
 
 #include "base/TextEncoding.h"
@@ -26,10 +27,8 @@ std::unique_ptr<std::u16string> LoadStylesheet(std::uint16_t id, std::uint16_t l
     TraceLine("Size = " + std::to_string(entry->size));
     std::size_t count = entry->size / 2;
     TraceLine("iLast = " + std::to_string(count));
-    auto text = std::make_unique<std::u16string>(count, u'\0');
-    for (std::size_t i = 0; i < count; ++i) {
-        (*text)[i] = static_cast<char16_t>(entry->data[2 * i] | (entry->data[2 * i + 1] << 8));
-    }
+    auto text =
+        std::make_unique<std::u16string>(DecodeUtf16LE(std::span(entry->data, entry->size)));
     DropByteOrderMark(*text);
     return text;
 }

@@ -1,8 +1,7 @@
 #include "app/cli/CliFiles.h"
 
-#include <cctype>
-
 #include "base/FileAccess.h"
+#include "base/TextCompare.h"
 #include "base/TextEncoding.h"
 #include "files/ReportFiles.h"
 #include "localisation/Localisation.h"
@@ -34,14 +33,10 @@ bool IsSameFile(const std::string& first, const std::string& second) {
 }
 
 bool IsReportFilePath(const std::string& path) {
-    if (path.size() < 4) {
-        return false;
-    }
-    std::string extension = path.substr(path.size() - 4);
-    for (char& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return extension == ".qvr";
+    std::string_view extension = kReportFileExtension;
+    return path.size() >= extension.size() &&
+           EqualsIgnoringAsciiCase(std::string_view(path).substr(path.size() - extension.size()),
+                                   extension);
 }
 
 ReadResult ReadAnyReport(const std::string& path) {

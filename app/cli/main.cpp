@@ -1,7 +1,6 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
-#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -12,6 +11,7 @@
 #include "app/cli/HtmlCommand.h"
 #include "app/cli/ScanCommand.h"
 #include "app/cli/SendCommand.h"
+#include "base/Environment.h"
 #include "localisation/Localisation.h"
 #include "platform/curl/CurlMailSystem.h"
 #include "platform/terminal/Terminal.h"
@@ -87,10 +87,7 @@ const std::vector<Command>& CommandTable() {
          },
          [](Arguments& a) {
              if (a.scan.machineFile.empty()) {
-                 if (const char* snapshot = std::getenv("QUORVANE_MACHINE");
-                     snapshot && *snapshot) {
-                     a.scan.machineFile = snapshot;
-                 }
+                 a.scan.machineFile = EnvironmentValue("QUORVANE_MACHINE");
              }
              a.scan.showProgress = !a.quiet && terminal::ErrorIsTerminal();
              terminal::CatchInterrupt(cancelRequested);

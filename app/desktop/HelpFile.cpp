@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/desktop/WindowTexts.h"
+#include "base/FileAccess.h"
 #include "platform/files/ReplaceFile.h"
 
 namespace desktop {
@@ -27,7 +28,7 @@ std::optional<std::string> WriteHelpFile(const ResourceModule& resources, std::u
     if (!guide || folder.empty()) {
         return std::nullopt;
     }
-    std::string path = folder + "/" + HelpFileName(uiLanguage);
+    std::string path = file_access::JoinPath(folder, HelpFileName(uiLanguage));
     if (!IsCompiledHelp(guide->Bytes()) && path.ends_with(".chm")) {
         path.replace(path.size() - 4, 4, ".html");
     }

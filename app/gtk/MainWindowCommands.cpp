@@ -1,6 +1,5 @@
 #include "app/gtk/MainWindowCommands.h"
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "app/gtk/SendDialog.h"
 #include "app/gtk/UpdateDialogs.h"
 #include "app/gtk/WindowWork.h"
+#include "base/Environment.h"
 #include "files/ReportFiles.h"
 #include "files/SendToSupport.h"
 #include "files/UpdateCheck.h"
@@ -54,10 +54,9 @@ private:
 // The maker's server, or for the gui tests the one QUORVANE_TEST_UPDATE_SERVER names
 // ("http://HOST:PORT"; only the host and the port can change).
 UpdateServer UpdateServerToAsk() {
-    if (const char* url = std::getenv("QUORVANE_TEST_UPDATE_SERVER")) {
-        if (std::optional<UpdateServer> server = ParseUpdateServerUrl(url)) {
-            return *server;
-        }
+    std::string url = EnvironmentValue("QUORVANE_TEST_UPDATE_SERVER");
+    if (std::optional<UpdateServer> server = ParseUpdateServerUrl(url)) {
+        return *server;
     }
     return DefaultUpdateServer();
 }

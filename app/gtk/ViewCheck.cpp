@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "app/gtk/ReportView.h"
+#include "base/FileAccess.h"
 #include "base/TextEncoding.h"
 #include "platform/files/ReplaceFile.h"
 #include "viewer/ViewerPages.h"
@@ -105,13 +105,10 @@ struct Check {
     guint giveUp = 0;
 };
 
-// A /proc file, at most 64 KiB of it.
+// A /proc file of at most 64 KiB (empty when it cannot be read).
 std::string ReadProcFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text(64 * 1024, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return text;
+    std::error_code error;
+    return file_access::ReadFileBounded(path, 64 * 1024, error).value_or("");
 }
 
 // "NAME cpu-ms N peak-kib N" of the process whose /proc folder is `folder`: its processor

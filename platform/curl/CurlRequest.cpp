@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/CallbackGuard.h"
+#include "base/TextCompare.h"
 #include "base/TextTrim.h"
 #include "platform/curl/CurlErrors.h"
 
@@ -17,13 +18,6 @@ constexpr long kLowSpeedBytesPerSecond = 1;
 constexpr long kLowSpeedSeconds = 30;
 constexpr int kWaitMilliseconds = 1000;
 constexpr long kMaxRedirects = 10;
-
-bool SameNameIgnoringCase(std::string_view left, std::string_view right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(), [](char a, char b) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(a) == lower(b);
-    });
-}
 
 std::string_view HeaderName(std::string_view line) {
     return TrimBlanks(line.substr(0, line.find(':')));
@@ -93,7 +87,7 @@ bool CurlRequest::AddRequestHeaders(std::string_view header, std::uint32_t modif
         return true;
     }
     auto existing = std::find_if(headerLines.begin(), headerLines.end(), [&](const auto& kept) {
-        return SameNameIgnoringCase(HeaderName(kept), name);
+        return EqualsIgnoringAsciiCase(HeaderName(kept), name);
     });
     if (existing == headerLines.end()) {
         if (!value.empty()) {
@@ -120,7 +114,7 @@ bool CurlRequest::Configure(std::string_view body, std::uint32_t& error) {
     // The library sends "Expect: 100-continue" before larger bodies; Windows never does, and
     // servers that do not know it would make every such request wait.
     bool expectGiven = std::any_of(headerLines.begin(), headerLines.end(), [](const auto& line) {
-        return SameNameIgnoringCase(HeaderName(line), "Expect");
+        return EqualsIgnoringAsciiCase(HeaderName(line), "Expect");
     });
     std::vector<std::string> lines = headerLines;
     if (!expectGiven) {

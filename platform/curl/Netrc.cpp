@@ -3,10 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
+#include "base/Environment.h"
 #include "base/FileAccess.h"
+#include "base/TextCompare.h"
 
 namespace {
 
@@ -60,23 +61,14 @@ private:
 
 // Host names compare without regard to ASCII case, as libcurl compares them.
 bool SameHost(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return EqualsIgnoringAsciiCase(a, b);
 }
 
 }  // namespace
 
 std::string NetrcPath() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? std::string(home) + "/.netrc" : std::string();
+    std::string home = EnvironmentValue("HOME");
+    return home.empty() ? std::string() : file_access::JoinPath(home, ".netrc");
 }
 
 std::optional<std::string> NetrcProblem(const std::string& path) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/FileAccess.h"
+
 namespace {
 
 const std::string kDrmFolder = "/sys/class/drm";
@@ -32,7 +34,7 @@ std::vector<DrmMonitor> ReadConnectedMonitors(const SystemFiles& files) {
         if (!IsConnector(name)) {
             continue;
         }
-        std::string folder = kDrmFolder + "/" + name;
+        std::string folder = file_access::JoinPath(kDrmFolder, name);
         if (FirstLine(files, folder + "/status") != "connected") {
             continue;
         }

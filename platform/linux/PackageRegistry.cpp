@@ -28,20 +28,6 @@ constexpr char16_t k32BitUninstall[] =
 constexpr char kStatusFile[] = "/var/lib/dpkg/status";
 constexpr char kInfoFolder[] = "/var/lib/dpkg/info/";
 
-// Package fields are UTF-8; a field that is not (old Latin-1 maintainer names) is taken byte for
-// byte rather than dropped.
-std::u16string ToText(std::string_view bytes) {
-    if (std::optional<std::u16string> text = Utf8ToUtf16(bytes)) {
-        return std::move(*text);
-    }
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (char byte : bytes) {
-        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
-    }
-    return text;
-}
-
 // Where an installed package's paragraph lies in the status file, and what names its key.
 struct Paragraph {
     std::uint64_t offset = 0;
@@ -198,7 +184,7 @@ bool ReadParagraphs(int descriptor, Found&& found) {
 void SetString(const MemoryRegistry::ValueSetter& set, std::u16string_view name,
                std::string_view value) {
     if (!value.empty()) {
-        set(name, win::REG_SZ, MemoryRegistry::StringData(ToText(value)));
+        set(name, win::REG_SZ, MemoryRegistry::StringData(Utf8OrLatin1ToUtf16(value)));
     }
 }
 
@@ -272,7 +258,7 @@ void AddInstalledPackages(MemoryRegistry& registry, const SystemFiles& files) {
         }
         std::u16string key = native ? kNativeUninstall : k32BitUninstall;
         key += u'\\';
-        key += ToText(keyName);
+        key += Utf8OrLatin1ToUtf16(keyName);
         // The values are made from the paragraph when the key is opened, and dropped with it.
         registry.AddValueSource(
             RegistryRoot::LocalMachine, key,

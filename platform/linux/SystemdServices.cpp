@@ -6,6 +6,7 @@
 
 #include "base/TextCompare.h"
 #include "base/TextEncoding.h"
+#include "base/TextSplit.h"
 #include "platform/linux/ProgramOutput.h"
 
 namespace {
@@ -66,12 +67,7 @@ std::vector<std::string> ListServiceUnits(const SystemdSource& source) {
           std::vector<std::string>{"list-unit-files", "--type=service", "--no-legend", "--no-pager",
                                    "--full"}}) {
         std::string text = source.Systemctl(arguments).value_or("");
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t end = text.find('\n', at);
-            std::string_view line =
-                std::string_view(text).substr(at, end == std::string::npos ? end : end - at);
-            at = end == std::string::npos ? text.size() : end + 1;
+        for (std::string_view line : TextLines(text)) {
             // The first word that names a service: a marker may stand before it.
             std::size_t word = 0;
             while (word < line.size()) {
@@ -196,12 +192,7 @@ std::unique_ptr<Services> MakeSystemdServices(std::shared_ptr<const SystemdSourc
 std::optional<std::uint32_t> ServiceStateFromShow(std::string_view text) {
     std::string_view loadState;
     std::string_view activeState;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        std::string_view line =
-            text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        at = end == std::string_view::npos ? text.size() : end + 1;
+    for (std::string_view line : TextLines(text)) {
         if (line.substr(0, 10) == "LoadState=") {
             loadState = line.substr(10);
         } else if (line.substr(0, 12) == "ActiveState=") {

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <limits>
 
+#include "base/TextCompare.h"
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 
 // The parts that need neither the environment nor ICU: language identifiers, locale files and
@@ -71,12 +73,6 @@ bool IsAsciiLetter(char c) {
 bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
-char ToLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char ToUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool AllOf(std::string_view text, bool (*test)(char)) {
     for (char c : text) {
@@ -129,7 +125,7 @@ Language LanguageFromPosixName(std::string_view posixName) {
         }
         std::string language;
         for (char c : languagePart) {
-            language += ToLower(c);
+            language += FoldAsciiLetter(c);
         }
         std::string territory;
         const bool territoryIsRegion =
@@ -137,7 +133,7 @@ Language LanguageFromPosixName(std::string_view posixName) {
             (territoryPart.size() == 3 && AllOf(territoryPart, IsAsciiDigit));
         if (territoryIsRegion) {
             for (char c : territoryPart) {
-                territory += ToUpper(c);
+                territory += UpperAsciiLetter(c);
             }
         }
 
@@ -171,11 +167,8 @@ std::optional<std::string> LocaleNameFromConfig(std::string_view configText) {
         std::string_view lcAll;
         std::string_view lcMessages;
         std::string_view lang;
-        while (!configText.empty()) {
-            const auto end = configText.find('\n');
-            std::string_view line = TrimBlanks(configText.substr(0, end));
-            configText =
-                end == std::string_view::npos ? std::string_view{} : configText.substr(end + 1);
+        for (std::string_view untrimmed : TextLines(configText)) {
+            std::string_view line = TrimBlanks(untrimmed);
 
             if (line.empty() || line.front() == '#') {
                 continue;

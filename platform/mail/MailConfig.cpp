@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/FileAccess.h"
+#include "base/TextCompare.h"
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 #include "platform/shell/KnownFolders.h"
 
@@ -11,21 +13,6 @@ namespace {
 constexpr std::string_view kMailSection = "mail";
 constexpr std::string_view kProfilePrefix = "profile ";
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiLower(x) == AsciiLower(y);
-           });
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 // The settings file is a few lines; anything larger is not one.
 constexpr std::uintmax_t kMailConfigLimit = 1024 * 1024;
 
@@ -33,7 +20,7 @@ constexpr std::uintmax_t kMailConfigLimit = 1024 * 1024;
 
 std::optional<std::string> MailConfig::MailSetting(std::string_view key) const {
     for (const auto& [name, value] : mailSettings) {
-        if (EqualsIgnoringCase(name, key)) {
+        if (EqualsIgnoringAsciiCase(name, key)) {
             return value;
         }
     }
@@ -53,14 +40,8 @@ MailConfig ParseMailConfig(std::string_view text) {
     enum class Section { None, Mail, Profile, Skipped };
     MailConfig config;
     Section section = Section::None;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = TrimBlanks(text.substr(start, end - start));
-        start = end + 1;
+    for (std::string_view untrimmed : TextLines(text)) {
+        std::string_view line = TrimBlanks(untrimmed);
         if (line.empty() || line.front() == ';' || line.front() == '#') {
             continue;
         }
@@ -68,9 +49,9 @@ MailConfig ParseMailConfig(std::string_view text) {
             std::size_t close = line.find(']');
             std::string_view name = TrimBlanks(
                 line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-            if (EqualsIgnoringCase(name, kMailSection)) {
+            if (EqualsIgnoringAsciiCase(name, kMailSection)) {
                 section = Section::Mail;
-            } else if (StartsWithIgnoringCase(name, kProfilePrefix)) {
+            } else if (StartsWithIgnoringAsciiCase(name, kProfilePrefix)) {
                 std::string profileName(TrimBlanks(name.substr(kProfilePrefix.size())));
                 if (profileName.empty() || config.FindProfile(profileName)) {
                     section = Section::Skipped;
@@ -95,11 +76,11 @@ MailConfig ParseMailConfig(std::string_view text) {
             }
         } else if (section == Section::Profile) {
             MailProfile& profile = config.profiles.back();
-            if (EqualsIgnoringCase(key, "url")) {
+            if (EqualsIgnoringAsciiCase(key, "url")) {
                 profile.url = std::move(value);
-            } else if (EqualsIgnoringCase(key, "user")) {
+            } else if (EqualsIgnoringAsciiCase(key, "user")) {
                 profile.user = std::move(value);
-            } else if (EqualsIgnoringCase(key, "from")) {
+            } else if (EqualsIgnoringAsciiCase(key, "from")) {
                 profile.from = std::move(value);
             }
         }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/FileAccess.h"
 #include "base/TextEncoding.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/openssl/CryptoModule.h"
@@ -206,7 +207,7 @@ ContextState* Acquire(const std::string& keyFolder, std::u16string_view containe
         error = kBadKeySet;
         return nullptr;
     }
-    std::string folder = base + "/" + name;
+    std::string folder = file_access::JoinPath(base, name);
     struct stat info {};
     bool exists = lstat(folder.c_str(), &info) == 0;
     if (flags & kNewKeySet) {
@@ -239,7 +240,7 @@ std::uint32_t GetUserKey(const ContextState& state, std::uint32_t keySpec) {
     if (state.folder.empty()) {
         return state.memoryKeys[keySpec] ? kOk : kNoKey;
     }
-    return ReadKeyFile(state.folder + "/" + KeyFileName(keySpec));
+    return ReadKeyFile(file_access::JoinPath(state.folder, KeyFileName(keySpec)));
 }
 
 bool GenerateKeyPair(ContextState& state, std::uint32_t keySpec) {
@@ -257,7 +258,7 @@ bool GenerateKeyPair(ContextState& state, std::uint32_t keySpec) {
     }
     // The private key is readable by its owner only. It is written beside its place and linked
     // there, so a partial key is never where the container's keys are read.
-    std::string path = state.folder + "/" + KeyFileName(keySpec);
+    std::string path = file_access::JoinPath(state.folder, KeyFileName(keySpec));
     std::string temporary = path + ".XXXXXX";
     FileDescriptor descriptor(mkostemp(temporary.data(), O_CLOEXEC));
     if (!descriptor) {

@@ -73,8 +73,7 @@ std::optional<std::u16string> ComputerDnsName() {
     if (name.find('.') == std::string::npos) {
         name = ChooseDnsName(name, CanonicalName(name));
     }
-    std::optional<std::u16string> wide = Utf8ToUtf16(name);
-    return wide ? wide : std::optional<std::u16string>(std::u16string(name.begin(), name.end()));
+    return Utf8OrLatin1ToUtf16(name);
 }
 
 }  // namespace system_facts

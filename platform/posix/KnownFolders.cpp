@@ -4,19 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
+#include "base/Environment.h"
 #include "base/FileAccess.h"
 #include "platform/posix/UserDirs.h"
 
 namespace shell {
 
 namespace {
-
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
 
 // An XDG base folder: the variable when it holds an absolute path (relative ones are to be
 // ignored), else the fallback under the home folder.

@@ -1,7 +1,6 @@
 #include "platform/locale/Locale.h"
 
-#include <cstdlib>
-
+#include "base/Environment.h"
 #include "base/FileAccess.h"
 
 // The parts that read the process environment and the system's locale files.
@@ -24,8 +23,7 @@ Language UserDefaultLanguage() {
         // The same order the C library uses to pick the language of messages; an empty variable
         // counts as unset.
         for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(variable);
-            if (value != nullptr && *value != '\0') {
+            if (std::string value = EnvironmentValue(variable); !value.empty()) {
                 return LanguageFromPosixName(value);
             }
         }

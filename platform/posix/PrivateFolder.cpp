@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
+#include "base/Environment.h"
 #include "platform/posix/FileDescriptor.h"
 
 namespace shell {
@@ -14,11 +14,6 @@ namespace shell {
 namespace {
 
 constexpr mode_t kPrivateFolderMode = 0700;
-
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
 
 // A folder (links followed: the user may keep one elsewhere) of the user's own in which no one
 // else may make, rename or remove entries.

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "base/FileAccess.h"
 #include "platform/shell/KnownFolders.h"
 
 ProgramModule::ProgramModule(std::string_view fileName, OnClose onClose) {
@@ -17,7 +18,7 @@ ProgramModule::ProgramModule(std::string_view fileName, OnClose onClose) {
         failure = "the program's folder is not known";
         return;
     }
-    path = *folder + "/" + std::string(fileName);
+    path = file_access::JoinPath(*folder, fileName);
     const int keep = onClose == OnClose::StayMapped ? RTLD_NODELETE : 0;
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | keep);
     if (!handle) {

@@ -1,26 +1,18 @@
 #include "platform/posix/UserDirs.h"
 
+#include "base/TextSplit.h"
+
 namespace shell {
 
 std::optional<std::string> DocumentsFolderFromUserDirs(std::string_view text,
                                                        const std::string& home) {
     constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line.substr(first, kKey.size()) != kKey) {
+    for (std::string_view line : TextLines(text)) {
+        std::string_view setting = TrimStart(line, kSpaceAndTab);
+        if (!setting.starts_with(kKey)) {
             continue;
         }
-        std::string_view value = line.substr(first + kKey.size());
-        while (!value.empty() &&
-               (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) {
-            value.remove_suffix(1);
-        }
+        std::string_view value = TrimEnd(setting.substr(kKey.size()), kLineBlanks);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
             value = value.substr(1, value.size() - 2);
         }

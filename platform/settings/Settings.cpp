@@ -1,8 +1,8 @@
 #include "platform/settings/Settings.h"
 
-#include <cstdlib>
-
+#include "base/Environment.h"
 #include "base/FileAccess.h"
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 #include "platform/shell/KnownFolders.h"
 
@@ -10,25 +10,14 @@ namespace settings {
 
 namespace {
 
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
 // A settings file is a few lines; anything larger is not one.
 constexpr std::uintmax_t kSettingsFileLimit = 1024 * 1024;
 
 }  // namespace
 
 std::optional<std::string> SettingFromText(std::string_view text, std::string_view name) {
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = TrimBlanks(text.substr(start, end - start));
-        start = end + 1;
+    for (std::string_view untrimmed : TextLines(text)) {
+        std::string_view line = TrimBlanks(untrimmed);
         if (line.empty() || line.front() == '#') {
             continue;
         }

@@ -1,9 +1,9 @@
 #include "platform/snapshot/SnapshotCodes.h"
 
-#include <charconv>
 #include <limits>
 #include <system_error>
 
+#include "base/NumberText.h"
 #include "platform/registry/Registry.h"
 #include "platform/services/Services.h"
 #include "platform/volumes/Volumes.h"
@@ -119,13 +119,11 @@ std::optional<win::HRESULT> HresultFromText(std::string_view text) {
         (text[1] != 'x' && text[1] != 'X')) {
         return std::nullopt;
     }
-    std::uint32_t bits = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, problem] = std::from_chars(text.data() + 2, end, bits, 16);
-    if (problem != std::errc() || stop != end) {
+    std::optional<std::uint32_t> bits = ParseNumber<std::uint32_t>(text.substr(2), 16);
+    if (!bits) {
         return std::nullopt;
     }
-    return win::MakeHresult(bits);
+    return win::MakeHresult(*bits);
 }
 
 bool ReadHresult(const Json& value, const JsonPath& path, win::HRESULT& result,

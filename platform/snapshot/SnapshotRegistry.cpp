@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/TextCompare.h"
+#include "base/TextEncoding.h"
 #include "platform/snapshot/SnapshotCodes.h"
 
 namespace snapshot {
@@ -36,13 +38,7 @@ bool ReadKeyName(const Json& value, const JsonPath& path, RegistryRoot& root,
     std::u16string_view rootText = std::u16string_view(text).substr(0, separator);
     const RootName* match = nullptr;
     for (const RootName& candidate : kRootNames) {
-        bool same = rootText.size() == candidate.name.size();
-        for (std::size_t i = 0; same && i < rootText.size(); ++i) {
-            char16_t upper = rootText[i] >= u'a' && rootText[i] <= u'z'
-                                 ? static_cast<char16_t>(rootText[i] - (u'a' - u'A'))
-                                 : rootText[i];
-            same = upper == static_cast<char16_t>(candidate.name[i]);
-        }
+        bool same = EqualsIgnoringAsciiCase(rootText, AsciiToUtf16(candidate.name));
         match = same ? &candidate : match;
     }
     if (!match) {

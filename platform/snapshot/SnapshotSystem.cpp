@@ -1,9 +1,9 @@
 #include "platform/snapshot/SnapshotSystem.h"
 
-#include <charconv>
 #include <limits>
 #include <system_error>
 
+#include "base/NumberText.h"
 #include "base/TextCompare.h"
 #include "base/TextEncoding.h"
 #include "platform/snapshot/SnapshotCodes.h"
@@ -247,12 +247,8 @@ bool ReadDrive(const Json& value, const JsonPath& path, SnapshotDrive& drive, st
 bool ReadTranslation(const Json& value, const JsonPath& path, std::uint32_t& translation,
                      std::string& error) {
     const std::string* text = value.is_string() ? &value.get_ref<const std::string&>() : nullptr;
-    if (text && text->size() == 8) {
-        const char* end = text->data() + text->size();
-        auto [stop, problem] = std::from_chars(text->data(), end, translation, 16);
-        if (problem == std::errc() && stop == end) {
-            return true;
-        }
+    if (text && text->size() == 8 && ParseNumber(*text, translation, 16)) {
+        return true;
     }
     return Fail(error, path,
                 "expected a language and code page as eight hex digits, e.g. \"040904B0\"");
@@ -266,24 +262,18 @@ bool ReadFixedVersion(const Json& value, const JsonPath& path, FixedFileVersion&
         return false;
     }
     std::uint32_t parts[4] = {0, 0, 0, 0};
-    const char* at = text.data();
-    const char* end = text.data() + text.size();
-    for (int part = 0; part < 4; ++part) {
+    std::string_view rest = text;
+    bool read = true;
+    for (int part = 0; part < 4 && read; ++part) {
         if (part > 0) {
-            if (at == end || *at != '.') {
-                at = nullptr;
-                break;
-            }
-            ++at;
+            read = rest.starts_with('.');
+            rest.remove_prefix(read ? 1 : 0);
         }
-        auto [stop, problem] = std::from_chars(at, end, parts[part]);
-        if (problem != std::errc() || parts[part] > 0xFFFF) {
-            at = nullptr;
-            break;
-        }
-        at = stop;
+        std::optional<std::uint32_t> number = read ? TakeNumber<std::uint32_t>(rest) : std::nullopt;
+        read = number && *number <= 0xFFFF;
+        parts[part] = number.value_or(0);
     }
-    if (at != end) {
+    if (!read || !rest.empty()) {
         return Fail(error, path, "expected four numbers of 0 to 65535, e.g. \"7.0.1.2345\"");
     }
     fixed.productVersionMS = parts[0] << 16 | parts[1];

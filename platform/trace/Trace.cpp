@@ -1,17 +1,13 @@
 #include "platform/trace/Trace.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <mutex>
 
+#include "base/Environment.h"
 #include "base/TextEncoding.h"
 
 bool TraceEnabled() {
-    static const bool enabled = [] {
-        const char* value = std::getenv("QUORVANE_TRACE");
-        return value && std::strcmp(value, "1") == 0;
-    }();
+    static const bool enabled = EnvironmentValue("QUORVANE_TRACE") == "1";
     return enabled;
 }
 

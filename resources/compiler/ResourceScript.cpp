@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "base/FileAccess.h"
 #include "base/TextEncoding.h"
 #include "resources/PictureResources.h"
 #include "resources/StringBlock.h"
@@ -40,13 +40,13 @@ void AppendCodeUnit(std::string& bytes, char16_t c) {
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::error_code error;
+    std::optional<std::string> read =
+        file_access::ReadFileBounded(path.string(), kCompilerFileLimit, error);
+    if (!read) {
         return false;
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    bytes = content.str();
+    bytes = std::move(*read);
     return true;
 }
 

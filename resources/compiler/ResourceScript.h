@@ -41,6 +41,10 @@ struct ScriptKey {
     bool operator==(const ScriptKey& other) const = default;
 };
 
+// A file the compiler reads (a script, a picture, a stylesheet, its own last output) is at most
+// this large; a larger one is no source of the program's.
+inline constexpr std::uintmax_t kCompilerFileLimit = 256 * 1024 * 1024;
+
 struct CompiledResource {
     ScriptKey type;
     ScriptKey name;

@@ -5,10 +5,13 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "base/FileAccess.h"
 #include "resources/compiler/ResourceScript.h"
 
 namespace {
@@ -63,13 +66,9 @@ std::string Generate(const std::vector<CompiledResource>& resources, const std::
 }
 
 bool WriteIfChanged(const std::string& path, const std::string& content) {
-    std::ifstream existing(path, std::ios::binary);
-    if (existing) {
-        std::ostringstream old;
-        old << existing.rdbuf();
-        if (old.str() == content) {
-            return true;
-        }
+    std::error_code error;
+    if (file_access::ReadFileBounded(path, kCompilerFileLimit, error) == content) {
+        return true;
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << content;
@@ -101,14 +100,14 @@ int Run(int argc, char** argv) {
 
     ResourceScriptCompiler compiler;
     for (const std::string& script : scripts) {
-        std::ifstream file(script, std::ios::binary);
-        if (!file) {
+        std::error_code error;
+        std::optional<std::string> text =
+            file_access::ReadFileBounded(script, kCompilerFileLimit, error);
+        if (!text) {
             std::cerr << script << ": cannot read\n";
             return 1;
         }
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (!compiler.AddScript(text.str(), script)) {
+        if (!compiler.AddScript(*text, script)) {
             std::cerr << compiler.Error() << "\n";
             return 1;
         }

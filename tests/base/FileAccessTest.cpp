@@ -120,6 +120,12 @@ TEST_F(FileAccessTest, MakesFoldersAndAcceptsExistingOnes) {
     EXPECT_FALSE(file_access::FolderExists(file));
 }
 
+TEST(JoinPath, PutsOneSlashBetweenFolderAndName) {
+    EXPECT_EQ(file_access::JoinPath("/sys/block", "sda"), "/sys/block/sda");
+    EXPECT_EQ(file_access::JoinPath("reports", "QVR_HOST.qvr"), "reports/QVR_HOST.qvr");
+    EXPECT_EQ(file_access::JoinPath("C:\\Users", "x"), "C:\\Users/x");
+}
+
 TEST(ParentFolder, TakesTheFolderPartOfAPath) {
     struct Case {
         const char* path;

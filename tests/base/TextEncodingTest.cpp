@@ -209,4 +209,61 @@ TEST(DropByteOrderMark, DropsTheWritersMarkOnly) {
     }
 }
 
+TEST(Utf8OrLatin1ToUtf16Test, TakesUtf8AndElseEachByteAsItsLatin1Character) {
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {"empty", "", u""},
+        {"ASCII", "bash", u"bash"},
+        {"UTF-8", "caf\xC3\xA9", u"caf\u00E9"},
+        // Bytes from 0x80 are U+0080-U+00FF, never U+FF80-U+FFFF as a signed char would give:
+        // U+FFFE is not text in a report.
+        {"Latin-1 name", "caf\xE9", u"caf\u00E9"},
+        {"byte 0xFE",
+         "a\xFE"
+         "b",
+         u"a\u00FEb"},
+        {"bytes 0x80 and 0xFF", "\x80\xFF", u"\u0080\u00FF"},
+        {"UTF-8 cut short is bytes", "x\xC3", u"x\u00C3"},
+        {"NUL stays", "a\0\xE9"s, u"a\0\u00E9"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Utf8OrLatin1ToUtf16(c.bytes), c.text);
+    }
+}
+
+TEST(DecodeUtf16LETest, ReadsLittleEndianPairsWholeOrToTheFirstNul) {
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::u16string whole;
+        std::u16string toNul;
+    } cases[] = {
+        {"empty", "", u"", u""},
+        {"ASCII", "A\0b\0"s, u"Ab", u"Ab"},
+        {"high byte second", "\xE9\0\x2D\x4E\x3D\xD8\x00\xDE"s, u"\u00E9\u4E2D\U0001F600",
+         u"\u00E9\u4E2D\U0001F600"},
+        {"unit 0xFFFE", "\xFE\xFF"s, std::u16string(1, char16_t{0xFFFE}),
+         std::u16string(1, char16_t{0xFFFE})},
+        {"odd last byte is no unit", "A\0B"s, u"A", u"A"},
+        {"a NUL unit ends a stored string", "A\0\0\0B\0"s, u"A\0B"s, u"A"},
+        // A NUL byte alone is not a NUL unit.
+        {"low byte NUL", "\0\x01"s, u"\u0100", u"\u0100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(DecodeUtf16LE(c.bytes), c.whole);
+        EXPECT_EQ(DecodeUtf16LEToNul(c.bytes), c.toNul);
+        std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
+                                            c.bytes.size());
+        EXPECT_EQ(DecodeUtf16LE(bytes), c.whole);
+        EXPECT_EQ(DecodeUtf16LEToNul(bytes), c.toNul);
+        // What the encoder writes comes back.
+        EXPECT_EQ(DecodeUtf16LE(EncodeUtf16LE(c.whole)), c.whole);
+    }
+}
+
 }  // namespace

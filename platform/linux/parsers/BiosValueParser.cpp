@@ -1,16 +1,11 @@
 #include "platform/linux/parsers/BiosValueParser.h"
 
-#include <charconv>
 #include <cstdio>
 
+#include "base/NumberText.h"
 #include "base/TextTrim.h"
 
 namespace {
-
-bool ReadNumber(std::string_view text, unsigned& number) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
 
 unsigned DaysInMonth(unsigned year, unsigned month) {
     constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -32,9 +27,9 @@ std::optional<std::string> ParseBiosDate(std::string_view text) {
     unsigned day = 0;
     unsigned year = 0;
     std::string_view yearText = text.substr(secondSlash + 1);
-    if (!ReadNumber(text.substr(0, firstSlash), month) ||
-        !ReadNumber(text.substr(firstSlash + 1, secondSlash - firstSlash - 1), day) ||
-        !ReadNumber(yearText, year) || (yearText.size() != 2 && yearText.size() != 4)) {
+    if (!ParseNumber(text.substr(0, firstSlash), month) ||
+        !ParseNumber(text.substr(firstSlash + 1, secondSlash - firstSlash - 1), day) ||
+        !ParseNumber(yearText, year) || (yearText.size() != 2 && yearText.size() != 4)) {
         return std::nullopt;
     }
     if (yearText.size() == 2) {
@@ -53,8 +48,8 @@ std::optional<BiosRelease> ParseBiosRelease(std::string_view text) {
     std::size_t dot = text.find('.');
     unsigned major = 0;
     unsigned minor = 0;
-    if (dot == std::string_view::npos || !ReadNumber(text.substr(0, dot), major) ||
-        !ReadNumber(text.substr(dot + 1), minor) || major > 255 || minor > 255) {
+    if (dot == std::string_view::npos || !ParseNumber(text.substr(0, dot), major) ||
+        !ParseNumber(text.substr(dot + 1), minor) || major > 255 || minor > 255) {
         return std::nullopt;
     }
     return BiosRelease{static_cast<std::uint8_t>(major), static_cast<std::uint8_t>(minor)};

@@ -1,29 +1,12 @@
 #include "platform/linux/parsers/CpuInfoParser.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "base/NumberText.h"
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 
 namespace {
-
-std::optional<std::uint32_t> Number(std::string_view text) {
-    std::uint32_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<double> Decimal(std::string_view text) {
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 std::optional<std::string> NonEmpty(std::string_view text) {
     if (text.empty()) {
@@ -38,43 +21,33 @@ std::optional<std::uint32_t> Kilobytes(std::string_view text) {
     if (!text.ends_with(kUnit)) {
         return std::nullopt;
     }
-    return Number(text.substr(0, text.size() - kUnit.size()));
-}
-
-std::vector<std::string> Words(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while ((at = text.find_first_not_of(' ', at)) != std::string_view::npos) {
-        std::size_t end = std::min(text.find(' ', at), text.size());
-        words.emplace_back(text.substr(at, end - at));
-        at = end;
-    }
-    return words;
+    return ParseNumber<std::uint32_t>(text.substr(0, text.size() - kUnit.size()));
 }
 
 void SetField(CpuInfoEntry& entry, std::string_view key, std::string_view value) {
     if (key == "processor") {
-        entry.processor = Number(value);
+        entry.processor = ParseNumber<std::uint32_t>(value);
     } else if (key == "vendor_id") {
         entry.vendorId = NonEmpty(value);
     } else if (key == "model name") {
         entry.modelName = NonEmpty(value);
     } else if (key == "cpu family") {
-        entry.family = Number(value);
+        entry.family = ParseNumber<std::uint32_t>(value);
     } else if (key == "model") {
-        entry.model = Number(value);
+        entry.model = ParseNumber<std::uint32_t>(value);
     } else if (key == "stepping") {
-        entry.stepping = Number(value);
+        entry.stepping = ParseNumber<std::uint32_t>(value);
     } else if (key == "cpu MHz") {
-        entry.megahertz = Decimal(value);
+        entry.megahertz = ParseNumber<double>(value);
     } else if (key == "physical id") {
-        entry.physicalId = Number(value);
+        entry.physicalId = ParseNumber<std::uint32_t>(value);
     } else if (key == "core id") {
-        entry.coreId = Number(value);
+        entry.coreId = ParseNumber<std::uint32_t>(value);
     } else if (key == "cache size") {
         entry.cacheKilobytes = Kilobytes(value);
     } else if (key == "flags") {
-        entry.flags = Words(value);
+        std::vector<std::string_view> words = SplitWords(value, kSpaceSeparator);
+        entry.flags.emplace(words.begin(), words.end());
     }
 }
 
@@ -87,11 +60,7 @@ bool CpuInfoEntry::HasFlag(std::string_view flag) const {
 std::vector<CpuInfoEntry> ParseCpuInfo(std::string_view text) {
     std::vector<CpuInfoEntry> entries;
     bool inBlock = false;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-
+    for (std::string_view line : TextLines(text)) {
         std::size_t colon = line.find(':');
         if (TrimBlanks(line).empty() || colon == std::string_view::npos) {
             inBlock = inBlock && !TrimBlanks(line).empty();

@@ -1,23 +1,20 @@
 #include "platform/linux/parsers/CpuListParser.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "base/NumberText.h"
+#include "base/TextTrim.h"
 
 namespace {
 
 // Far beyond any machine; keeps a corrupt range from filling memory.
 constexpr std::uint32_t kMostCpus = 1u << 16;
 
-bool ReadNumber(std::string_view text, std::uint32_t& number) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
 }  // namespace
 
 std::optional<std::vector<std::uint32_t>> ParseCpuList(std::string_view text) {
-    std::size_t last = text.find_last_not_of(" \n");
-    text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+    // The kernel ends the list with a line end; nothing else may follow it.
+    text = TrimEnd(text, " \n");
     std::vector<std::uint32_t> cpus;
     while (!text.empty()) {
         std::size_t comma = text.find(',');
@@ -27,11 +24,11 @@ std::optional<std::vector<std::uint32_t>> ParseCpuList(std::string_view text) {
         std::size_t dash = range.find('-');
         std::uint32_t first = 0;
         std::uint32_t lastCpu = 0;
-        if (!ReadNumber(range.substr(0, dash), first)) {
+        if (!ParseNumber(range.substr(0, dash), first)) {
             return std::nullopt;
         }
         lastCpu = first;
-        if (dash != std::string_view::npos && !ReadNumber(range.substr(dash + 1), lastCpu)) {
+        if (dash != std::string_view::npos && !ParseNumber(range.substr(dash + 1), lastCpu)) {
             return std::nullopt;
         }
         if (lastCpu < first || lastCpu >= kMostCpus) {

@@ -2,19 +2,10 @@
 
 #include <vector>
 
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 
 namespace {
-
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    return lines;
-}
 
 std::optional<std::string> NonEmpty(std::string_view value) {
     if (value.empty()) {
@@ -28,7 +19,7 @@ std::optional<std::string> NonEmpty(std::string_view value) {
 std::optional<std::string> FindDhclientServer(std::string_view leases) {
     constexpr std::string_view kOption = "option dhcp-server-identifier ";
     std::optional<std::string> server;
-    for (std::string_view line : Lines(leases)) {
+    for (std::string_view line : TextLines(leases)) {
         line = TrimBlanks(line);
         if (!line.starts_with(kOption))
             continue;
@@ -43,7 +34,7 @@ std::optional<std::string> FindDhclientServer(std::string_view leases) {
 
 std::optional<std::string> FindNetworkdServer(std::string_view lease) {
     constexpr std::string_view kKey = "SERVER_ADDRESS=";
-    for (std::string_view line : Lines(lease)) {
+    for (std::string_view line : TextLines(lease)) {
         line = TrimBlanks(line);
         if (line.starts_with(kKey)) {
             return NonEmpty(TrimBlanks(line.substr(kKey.size())));
@@ -54,7 +45,7 @@ std::optional<std::string> FindNetworkdServer(std::string_view lease) {
 
 std::optional<std::string> FindNmcliServer(std::string_view output) {
     constexpr std::string_view kOption = "dhcp_server_identifier";
-    for (std::string_view line : Lines(output)) {
+    for (std::string_view line : TextLines(output)) {
         while (!line.empty()) {
             std::size_t bar = line.find(" | ");
             std::string_view option = TrimBlanks(line.substr(0, bar));

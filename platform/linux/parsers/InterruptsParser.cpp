@@ -1,25 +1,10 @@
 #include "platform/linux/parsers/InterruptsParser.h"
 
-#include <charconv>
-
+#include "base/NumberText.h"
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-// Takes the next blank-separated word off the front of `text`.
-std::string_view NextWord(std::string_view& text) {
-    text = TrimBlanks(text);
-    std::size_t end = 0;
-    while (end < text.size() && !IsBlank(text[end]))
-        ++end;
-    std::string_view word = text.substr(0, end);
-    text.remove_prefix(end);
-    return word;
-}
 
 bool IsNumber(std::string_view word) {
     return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
@@ -61,16 +46,12 @@ std::vector<InterruptRow> ParseInterrupts(std::string_view text) {
     std::vector<InterruptRow> rows;
     std::size_t processors = 0;
     bool header = true;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-
+    for (std::string_view line : TextLines(text)) {
         if (header) {
             // "           CPU0       CPU1": one count column per processor.
             header = false;
             std::string_view rest = line;
-            while (NextWord(rest).starts_with("CPU"))
+            while (TakeWord(rest, kAllBlanks).starts_with("CPU"))
                 ++processors;
             if (processors > 0)
                 continue;
@@ -81,8 +62,7 @@ std::vector<InterruptRow> ParseInterrupts(std::string_view text) {
             continue;
         std::string_view label = TrimBlanks(line.substr(0, colon));
         InterruptRow row;
-        auto [stop, error] = std::from_chars(label.data(), label.data() + label.size(), row.irq);
-        if (!IsNumber(label) || error != std::errc() || stop != label.data() + label.size()) {
+        if (!IsNumber(label) || !ParseNumber(label, row.irq)) {
             continue;
         }
 
@@ -90,12 +70,12 @@ std::vector<InterruptRow> ParseInterrupts(std::string_view text) {
         // Skip the counts: one per processor, or every leading number when there was no header.
         for (std::size_t counted = 0; processors == 0 || counted < processors; ++counted) {
             std::string_view probe = rest;
-            if (!IsNumber(NextWord(probe)))
+            if (!IsNumber(TakeWord(probe, kAllBlanks)))
                 break;
             rest = probe;
         }
         while (!TrimBlanks(rest).empty()) {
-            std::string_view word = NextWord(rest);
+            std::string_view word = TakeWord(rest, kAllBlanks);
             if (std::optional<IrqTrigger> trigger = TriggerOfWord(word)) {
                 row.trigger = trigger;
                 row.actions = SplitList(rest, ',');
@@ -108,7 +88,7 @@ std::vector<InterruptRow> ParseInterrupts(std::string_view text) {
 }
 
 std::optional<IrqTrigger> ParseIrqTriggerType(std::string_view text) {
-    std::string_view word = TrimBlanks(text.substr(0, text.find('\n')));
+    std::string_view word = TrimBlanks(LineAt(text, 0));
     if (word == "edge")
         return IrqTrigger::Edge;
     if (word == "level")
@@ -117,5 +97,5 @@ std::optional<IrqTrigger> ParseIrqTriggerType(std::string_view text) {
 }
 
 std::vector<std::string> ParseIrqActions(std::string_view text) {
-    return SplitList(text.substr(0, text.find('\n')), ',');
+    return SplitList(LineAt(text, 0), ',');
 }

@@ -1,12 +1,10 @@
 #include "platform/linux/parsers/KeyValueParser.h"
 
+#include "base/TextSplit.h"
+
 std::map<std::string, std::string, std::less<>> ParseKeyValueLines(std::string_view text) {
     std::map<std::string, std::string, std::less<>> values;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-
+    for (std::string_view line : TextLines(text)) {
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }

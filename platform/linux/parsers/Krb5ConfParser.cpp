@@ -1,15 +1,14 @@
 #include "platform/linux/parsers/Krb5ConfParser.h"
 
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 
 std::optional<std::string> FindKrb5Relation(std::string_view text, std::string_view section,
                                             std::string_view name) {
     bool inSection = false;
     int braceDepth = 0;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = TrimBlanks(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    for (std::string_view untrimmed : TextLines(text)) {
+        std::string_view line = TrimBlanks(untrimmed);
 
         if (line.empty() || line.front() == '#' || line.front() == ';') {
             continue;

@@ -1,14 +1,11 @@
 #include "platform/linux/parsers/MemInfoParser.h"
 
-#include <charconv>
+#include "base/NumberText.h"
+#include "base/TextSplit.h"
 
 std::map<std::string, std::uint64_t, std::less<>> ParseMemInfo(std::string_view text) {
     std::map<std::string, std::uint64_t, std::less<>> values;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-
+    for (std::string_view line : TextLines(text)) {
         std::size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0) {
             continue;
@@ -19,12 +16,9 @@ std::map<std::string, std::uint64_t, std::less<>> ParseMemInfo(std::string_view 
             continue;
         }
         rest.remove_prefix(digits);
-        std::uint64_t number = 0;
-        auto [next, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
-        if (error != std::errc() || next == rest.data()) {
-            continue;
+        if (std::optional<std::uint64_t> number = TakeNumber<std::uint64_t>(rest)) {
+            values.insert_or_assign(std::string(line.substr(0, colon)), *number);
         }
-        values.insert_or_assign(std::string(line.substr(0, colon)), number);
     }
     return values;
 }

@@ -1,26 +1,9 @@
 #include "platform/linux/parsers/MountInfoParser.h"
 
-#include <charconv>
+#include "base/NumberText.h"
+#include "base/TextSplit.h"
 
 namespace {
-
-std::vector<std::string_view> SplitBlanks(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        std::size_t start = line.find_first_not_of(' ', at);
-        if (start == std::string_view::npos) {
-            break;
-        }
-        std::size_t end = line.find(' ', start);
-        if (end == std::string_view::npos) {
-            end = line.size();
-        }
-        fields.push_back(line.substr(start, end - start));
-        at = end;
-    }
-    return fields;
-}
 
 // The kernel writes blanks, tabs, line ends and backslashes in paths as "\ooo".
 std::string Unescape(std::string_view field) {
@@ -42,22 +25,13 @@ std::string Unescape(std::string_view field) {
     return text;
 }
 
-bool ReadNumber(std::string_view text, std::uint32_t& number) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 }  // namespace
 
 std::vector<MountInfoEntry> ParseMountInfo(std::string_view text) {
     std::vector<MountInfoEntry> entries;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-
+    for (std::string_view line : TextLines(text)) {
         // id parent major:minor root point options [optional fields...] - type source super
-        std::vector<std::string_view> fields = SplitBlanks(line);
+        std::vector<std::string_view> fields = SplitWords(line, kSpaceSeparator);
         std::size_t separator = 6;
         while (separator < fields.size() && fields[separator] != "-") {
             ++separator;
@@ -68,10 +42,10 @@ std::vector<MountInfoEntry> ParseMountInfo(std::string_view text) {
         MountInfoEntry entry;
         std::string_view device = fields[2];
         std::size_t colon = device.find(':');
-        if (colon == std::string_view::npos || !ReadNumber(fields[0], entry.mountId) ||
-            !ReadNumber(fields[1], entry.parentId) ||
-            !ReadNumber(device.substr(0, colon), entry.major) ||
-            !ReadNumber(device.substr(colon + 1), entry.minor)) {
+        if (colon == std::string_view::npos || !ParseNumber(fields[0], entry.mountId) ||
+            !ParseNumber(fields[1], entry.parentId) ||
+            !ParseNumber(device.substr(0, colon), entry.major) ||
+            !ParseNumber(device.substr(colon + 1), entry.minor)) {
             continue;
         }
         entry.root = Unescape(fields[3]);

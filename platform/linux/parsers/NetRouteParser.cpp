@@ -3,46 +3,19 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+
+#include "base/NumberText.h"
+#include "base/TextSplit.h"
 
 namespace {
 
 constexpr std::uint32_t kRouteGateway = 0x2;  // RTF_GATEWAY
 
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    while (true) {
-        std::size_t start = line.find_first_not_of(" \t\r");
-        if (start == std::string_view::npos)
-            break;
-        std::size_t end = line.find_first_of(" \t\r", start);
-        words.push_back(line.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos)
-            break;
-        line.remove_prefix(end);
-    }
-    return words;
-}
-
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit visit) {
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        visit(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-}
-
 std::optional<std::uint32_t> Hex32(std::string_view word) {
-    std::uint32_t value = 0;
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
-    if (error != std::errc() || end != word.data() + word.size() || word.empty()) {
-        return std::nullopt;
-    }
-    return value;
+    return ParseNumber<std::uint32_t>(word, 16);
 }
 
 // 32 hexadecimal digits in network byte order, as IPv6 address text.
@@ -69,18 +42,18 @@ std::optional<std::string> Ipv6Text(std::string_view word) {
 std::vector<std::string> ParseIpv4DefaultGateways(std::string_view text,
                                                   std::string_view interfaceName) {
     std::vector<std::string> gateways;
-    ForEachLine(text, [&](std::string_view line) {
-        std::vector<std::string_view> words = Words(line);
+    for (std::string_view line : TextLines(text)) {
+        std::vector<std::string_view> words = SplitWords(line, kLineBlanks);
         if (words.size() < 8 || words[0] != interfaceName)
-            return;
+            continue;
         std::optional<std::uint32_t> destination = Hex32(words[1]);
         std::optional<std::uint32_t> gateway = Hex32(words[2]);
         std::optional<std::uint32_t> flags = Hex32(words[3]);
         std::optional<std::uint32_t> mask = Hex32(words[7]);
         if (!destination || !gateway || !flags || !mask)
-            return;
+            continue;
         if (*destination != 0 || *mask != 0 || (*flags & kRouteGateway) == 0)
-            return;
+            continue;
         // The kernel prints the address bytes (network order) read as one native number, so
         // storing the number back gives the bytes on any byte order.
         unsigned char bytes[4];
@@ -92,27 +65,27 @@ std::vector<std::string> ParseIpv4DefaultGateways(std::string_view text,
                 gateways.push_back(gatewayText);
             }
         }
-    });
+    }
     return gateways;
 }
 
 std::vector<std::string> ParseIpv6DefaultGateways(std::string_view text,
                                                   std::string_view interfaceName) {
     std::vector<std::string> gateways;
-    ForEachLine(text, [&](std::string_view line) {
-        std::vector<std::string_view> words = Words(line);
+    for (std::string_view line : TextLines(text)) {
+        std::vector<std::string_view> words = SplitWords(line, kLineBlanks);
         if (words.size() < 10 || words[9] != interfaceName)
-            return;
+            continue;
         if (words[0].size() != 32 || words[0].find_first_not_of('0') != std::string_view::npos ||
             words[1] != "00") {
-            return;
+            continue;
         }
         if (words[4].find_first_not_of('0') == std::string_view::npos)
-            return;
+            continue;
         std::optional<std::string> nextHop = Ipv6Text(words[4]);
         if (nextHop && std::find(gateways.begin(), gateways.end(), *nextHop) == gateways.end()) {
             gateways.push_back(*nextHop);
         }
-    });
+    }
     return gateways;
 }

@@ -2,15 +2,12 @@
 
 #include <string.h>
 
-#include <charconv>
 #include <cstdio>
 
-namespace {
+#include "base/NumberText.h"
+#include "base/TextSplit.h"
 
-std::string_view LineAt(std::string_view text, std::size_t start) {
-    std::size_t end = text.find('\n', start);
-    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-}
+namespace {
 
 // Where the first line that begins with `prefix` starts; npos if none.
 std::size_t FindLineStarting(std::string_view text, std::string_view prefix) {
@@ -70,13 +67,7 @@ std::optional<std::uint16_t> EntryNumber(std::string_view text, std::size_t digi
     if (text.size() < digits + 2 || text.substr(digits, 2) != "  ") {
         return std::nullopt;
     }
-    std::uint16_t value = 0;
-    const char* end = text.data() + digits;
-    auto [stop, error] = std::from_chars(text.data(), end, value, 16);
-    if (error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return value;
+    return ParseNumber<std::uint16_t>(text.substr(0, digits), 16);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/TextEncoding.h"
+
 namespace {
 
 // No version resource comes near these sizes; larger claims are malformed files.
@@ -147,15 +149,11 @@ std::vector<VersionNode> Children(std::string_view block, const VersionNode& par
 
 // A String's text: its characters up to the first NUL, within its node.
 std::u16string NodeText(std::string_view block, const VersionNode& node) {
-    std::u16string text;
-    for (std::size_t at = node.valueAt; at + 2 <= node.end; at += 2) {
-        std::optional<std::uint16_t> unit = Word(block, at);
-        if (!unit || *unit == 0) {
-            break;
-        }
-        text += static_cast<char16_t>(*unit);
+    std::size_t end = std::min(node.end, block.size());
+    if (node.valueAt >= end) {
+        return {};
     }
-    return text;
+    return DecodeUtf16LEToNul(block.substr(node.valueAt, end - node.valueAt));
 }
 
 }  // namespace

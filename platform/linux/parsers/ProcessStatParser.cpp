@@ -1,29 +1,7 @@
 #include "platform/linux/parsers/ProcessStatParser.h"
 
-#include <charconv>
-
-namespace {
-
-// Takes the next blank-separated word off the front of `text`; empty at the end.
-std::string_view NextWord(std::string_view& text) {
-    std::size_t start = text.find_first_not_of(" \n");
-    if (start == std::string_view::npos) {
-        text = {};
-        return {};
-    }
-    std::size_t end = text.find_first_of(" \n", start);
-    std::string_view word = text.substr(start, end == std::string_view::npos ? end : end - start);
-    text.remove_prefix(start + word.size());
-    return word;
-}
-
-template <typename Number>
-bool ParseNumber(std::string_view word, Number& value) {
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return error == std::errc() && end == word.data() + word.size();
-}
-
-}  // namespace
+#include "base/NumberText.h"
+#include "base/TextSplit.h"
 
 std::optional<ProcessStat> ParseProcessStat(std::string_view text) {
     // The command may hold blanks and parentheses itself, so it runs to the last ')'.
@@ -43,7 +21,7 @@ std::optional<ProcessStat> ParseProcessStat(std::string_view text) {
     int field = 2;
     bool complete = false;
     while (!complete) {
-        std::string_view word = NextWord(rest);
+        std::string_view word = TakeWord(rest, " \n");
         if (word.empty())
             break;
         ++field;

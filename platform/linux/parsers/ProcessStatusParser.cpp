@@ -1,33 +1,21 @@
 #include "platform/linux/parsers/ProcessStatusParser.h"
 
-#include <charconv>
+#include "base/NumberText.h"
+#include "base/TextSplit.h"
 
 namespace {
 
 // "   1234 kB" -> 1234.
 std::optional<std::uint64_t> Kilobytes(std::string_view value) {
-    std::size_t start = value.find_first_not_of(" \t");
-    if (start == std::string_view::npos) {
-        return std::nullopt;
-    }
-    value.remove_prefix(start);
-    std::uint64_t number = 0;
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error != std::errc() || end == value.data()) {
-        return std::nullopt;
-    }
-    return number;
+    value = TrimStart(value, kSpaceAndTab);
+    return TakeNumber<std::uint64_t>(value);
 }
 
 }  // namespace
 
 ProcessStatus ParseProcessStatus(std::string_view text) {
     ProcessStatus status;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-
+    for (std::string_view line : TextLines(text)) {
         std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;

@@ -1,8 +1,9 @@
 #include "platform/linux/parsers/SambaConfParser.h"
 
-#include <cctype>
 #include <vector>
 
+#include "base/TextCompare.h"
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 
 namespace {
@@ -12,7 +13,7 @@ std::string Canonical(std::string_view name) {
     std::string canonical;
     for (char c : name) {
         if (c != ' ' && c != '\t') {
-            canonical += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            canonical += FoldAsciiLetter(c);
         }
     }
     return canonical;
@@ -22,10 +23,7 @@ std::string Canonical(std::string_view name) {
 std::vector<std::string> LogicalLines(std::string_view text) {
     std::vector<std::string> lines;
     std::string pending;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    for (std::string_view line : TextLines(text)) {
         // A continued line goes on after the text before its backslash.
         std::string_view piece = TrimBlanks(line);
         if (piece.ends_with('\\')) {

@@ -1,15 +1,6 @@
 #include "platform/linux/parsers/ScsiParser.h"
 
-#include <charconv>
-
-namespace {
-
-bool ReadNumber(std::string_view text, std::uint32_t& number) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-}  // namespace
+#include "base/NumberText.h"
 
 std::optional<ScsiAddress> ParseScsiAddress(std::string_view name) {
     ScsiAddress address;
@@ -17,7 +8,7 @@ std::optional<ScsiAddress> ParseScsiAddress(std::string_view name) {
                                      &address.lun};
     for (std::uint32_t* field : fields) {
         std::size_t colon = name.find(':');
-        if (!ReadNumber(name.substr(0, colon), *field)) {
+        if (!ParseNumber(name.substr(0, colon), *field)) {
             return std::nullopt;
         }
         name = colon == std::string_view::npos ? std::string_view() : name.substr(colon + 1);

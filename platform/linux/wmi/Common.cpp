@@ -1,19 +1,16 @@
 #include "platform/linux/wmi/Common.h"
 
-#include <cctype>
 #include <cstdio>
 
+#include "base/TextCompare.h"
 #include "base/TextEncoding.h"
 #include "platform/linux/wmi/SysfsValues.h"
 
 namespace linux_wmi {
 
 std::u16string Wide(std::string_view utf8) {
-    if (std::optional<std::u16string> wide = Utf8ToUtf16(utf8)) {
-        return *wide;
-    }
     // Bytes that are not UTF-8 (a process name, a label) are shown one character per byte.
-    return std::u16string(utf8.begin(), utf8.end());
+    return Utf8OrLatin1ToUtf16(utf8);
 }
 
 Variant Text(std::string_view utf8) {
@@ -66,7 +63,7 @@ std::optional<std::string> HostName(const SystemFiles& files) {
 std::string ComputerNameOf(std::string_view hostName) {
     std::string name(hostName.substr(0, hostName.find('.')));
     for (char& c : name) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = UpperAsciiLetter(c);
     }
     return name;
 }

@@ -1,11 +1,12 @@
 #include "platform/linux/wmi/CpuTopology.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <set>
 #include <tuple>
 
+#include "base/FileAccess.h"
+#include "base/NumberText.h"
 #include "platform/linux/parsers/CpuListParser.h"
 #include "platform/linux/wmi/SysfsValues.h"
 
@@ -19,13 +20,7 @@ std::optional<std::uint32_t> CpuNumber(std::string_view name) {
     if (!name.starts_with("cpu")) {
         return std::nullopt;
     }
-    std::string_view digits = name.substr(3);
-    std::uint32_t number = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-        return std::nullopt;
-    }
-    return number;
+    return ParseNumber<std::uint32_t>(name.substr(3));
 }
 
 // "32K" as written in cache/index*/size.
@@ -33,13 +28,7 @@ std::optional<std::uint32_t> Kilobytes(const std::optional<std::string>& size) {
     if (!size || !size->ends_with('K')) {
         return std::nullopt;
     }
-    const char* last = size->data() + size->size() - 1;
-    std::uint32_t kilobytes = 0;
-    auto [end, error] = std::from_chars(size->data(), last, kilobytes);
-    if (error != std::errc() || end != last || end == size->data()) {
-        return std::nullopt;
-    }
-    return kilobytes;
+    return ParseNumber<std::uint32_t>(std::string_view(*size).substr(0, size->size() - 1));
 }
 
 // The caches under one CPU that no earlier CPU has listed as shared with it.
@@ -55,7 +44,7 @@ void ReadCaches(const SystemFiles& files, const LogicalCpu& cpu,
         if (covered.contains(cpu.number)) {
             continue;
         }
-        std::string folder = cacheFolder + "/" + index;
+        std::string folder = file_access::JoinPath(cacheFolder, index);
         std::optional<std::uint32_t> level = ReadDecimal32(files, folder + "/level");
         std::optional<std::string> type = ReadTrimmed(files, folder + "/type");
         std::optional<std::uint32_t> kilobytes = Kilobytes(ReadTrimmed(files, folder + "/size"));

@@ -1,8 +1,8 @@
 #include "platform/linux/wmi/PciFunctions.h"
 
-#include <charconv>
 #include <cstdio>
 
+#include "base/NumberText.h"
 #include "platform/linux/wmi/PciIdsDatabase.h"
 #include "platform/linux/wmi/SysfsValues.h"
 
@@ -21,10 +21,8 @@ std::optional<std::uint32_t> ReadHex(const SystemFiles& files, const std::string
     if (digits.starts_with("0x") || digits.starts_with("0X")) {
         digits.remove_prefix(2);
     }
-    std::uint32_t value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() ||
-        value > limit) {
+    std::optional<std::uint32_t> value = ParseNumber<std::uint32_t>(digits, 16);
+    if (!value || *value > limit) {
         return std::nullopt;
     }
     return value;

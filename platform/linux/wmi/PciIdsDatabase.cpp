@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "base/FileAccess.h"
 #include "platform/linux/DescriptorLines.h"
 #include "platform/linux/parsers/PciIdsParser.h"
 #include "platform/linux/wmi/PciFunctions.h"
@@ -48,7 +49,7 @@ void WantFunctionsBelow(const SystemFiles& files, const std::string& folder, int
         if (!IsPciAddress(name)) {
             continue;
         }
-        std::string path = folder + "/" + name;
+        std::string path = file_access::JoinPath(folder, name);
         if (seen.insert(name).second) {
             if (std::optional<PciFunction> function = ReadPciFunction(files, path, name)) {
                 Want(wanted, *function);

@@ -1,9 +1,9 @@
 #include "platform/linux/wmi/SysfsValues.h"
 
-#include <charconv>
 #include <limits>
 #include <vector>
 
+#include "base/NumberText.h"
 #include "base/TextTrim.h"
 
 namespace linux_wmi {
@@ -25,13 +25,7 @@ std::optional<std::uint64_t> ReadDecimal(const SystemFiles& files, std::string_v
     if (!line) {
         return std::nullopt;
     }
-    std::string_view digits = TrimBlanks(*line);
-    std::uint64_t value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return ParseNumber<std::uint64_t>(TrimBlanks(*line));
 }
 
 std::optional<std::uint32_t> ReadDecimal32(const SystemFiles& files, std::string_view path) {

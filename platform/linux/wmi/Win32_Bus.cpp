@@ -1,4 +1,5 @@
-#include <charconv>
+#include "base/NumberText.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,15 +26,6 @@ constexpr std::uint32_t kInternal = 0;
 constexpr std::uint32_t kPciBus = 5;
 constexpr std::uint32_t kPnpBus = 15;
 
-std::optional<std::uint32_t> HexNumber(std::string_view digits) {
-    std::uint32_t value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // "PNP0A08:00" (an ACPI device's name: its hardware id, then its instance in hexadecimal) as
 // Windows names the device: ACPI\PNP0A08\0. Devices the firmware gave no hardware id are named
 // "device:NN" and have no such name.
@@ -42,7 +34,8 @@ std::optional<std::string> AcpiInstanceId(std::string_view acpiName) {
     if (colon == std::string_view::npos || acpiName.substr(0, colon) == "device") {
         return std::nullopt;
     }
-    std::optional<std::uint32_t> instance = HexNumber(acpiName.substr(colon + 1));
+    std::optional<std::uint32_t> instance =
+        ParseNumber<std::uint32_t>(acpiName.substr(colon + 1), 16);
     if (!instance || colon == 0) {
         return std::nullopt;
     }
@@ -71,7 +64,8 @@ std::vector<BusFacts> ReadBuses(const SystemFiles& files) {
     for (const std::string& bus : files.List("/sys/class/pci_bus")) {
         std::size_t colon = bus.rfind(':');
         std::optional<std::uint32_t> number =
-            colon == std::string::npos ? std::nullopt : HexNumber(bus.substr(colon + 1));
+            colon == std::string::npos ? std::nullopt
+                                       : ParseNumber<std::uint32_t>(bus.substr(colon + 1), 16);
         if (!number)
             continue;
         buses.push_back(BusFacts{"PCI_BUS_" + std::to_string(*number), *number, kPciBus,

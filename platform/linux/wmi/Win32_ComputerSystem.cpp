@@ -1,12 +1,13 @@
 #include <utmpx.h>
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/FileAccess.h"
+#include "base/TextCompare.h"
 #include "base/TextTrim.h"
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/parsers/CpuInfoParser.h"
@@ -67,10 +68,9 @@ Domain ReadDomain(const SystemFiles& files) {
         std::optional<std::string> realm = FindSambaGlobalSetting(*smb, "realm");
         std::optional<std::string> workgroup = FindSambaGlobalSetting(*smb, "workgroup");
         std::optional<std::string> security = FindSambaGlobalSetting(*smb, "security");
-        std::string mode = security.value_or("");
-        std::transform(mode.begin(), mode.end(), mode.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        bool domainSecurity = mode == "ads" || mode == "domain";
+        std::string_view mode = security ? std::string_view(*security) : std::string_view();
+        bool domainSecurity =
+            EqualsIgnoringAsciiCase(mode, "ads") || EqualsIgnoringAsciiCase(mode, "domain");
         if (realm && !realm->empty()) {
             return {*realm, true};
         }
@@ -127,7 +127,7 @@ std::optional<std::string> ConsoleUser(const SystemFiles& files) {
         if (session.find('.') != std::string::npos) {
             continue;
         }
-        std::optional<std::string> text = files.ReadText(folder + "/" + session);
+        std::optional<std::string> text = files.ReadText(file_access::JoinPath(folder, session));
         if (!text) {
             continue;
         }

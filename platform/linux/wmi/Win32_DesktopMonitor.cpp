@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/DrmMonitors.h"
@@ -30,8 +31,7 @@ std::optional<std::string> PnpVendorName(const std::string& database, const std:
         return std::nullopt;
     }
     std::size_t start = at == 0 ? id.size() + 1 : at + id.size() + 2;
-    std::string name(
-        TrimBlanks(std::string_view(database).substr(start, database.find('\n', start) - start)));
+    std::string name(TrimBlanks(LineAt(database, start)));
     if (name.empty()) {
         return std::nullopt;
     }

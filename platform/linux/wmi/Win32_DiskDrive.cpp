@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/TextSplit.h"
 #include "base/TextTrim.h"
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/parsers/PciIdsParser.h"
@@ -158,8 +159,7 @@ std::optional<std::string> UdevSerial(const SystemFiles& files, const std::strin
         return std::nullopt;
     }
     std::size_t start = at == 0 ? kKey.size() : at + 1 + kKey.size();
-    std::string serial(
-        TrimBlanks(std::string_view(*data).substr(start, data->find('\n', start) - start)));
+    std::string serial(TrimBlanks(LineAt(*data, start)));
     if (serial.empty()) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FileAccess.h"
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/parsers/MountInfoParser.h"
 #include "platform/linux/wmi/ClassLoaders.h"
@@ -131,7 +132,7 @@ std::optional<std::string> DiskLinkName(const SystemFiles& files, const std::str
         return std::nullopt;
     }
     for (const std::string& name : files.List(folder)) {
-        std::optional<std::string> target = files.ReadLink(folder + "/" + name);
+        std::optional<std::string> target = files.ReadLink(file_access::JoinPath(folder, name));
         if (target && LastPart(*target) == device->name) {
             return UnescapeLinkName(name);
         }

@@ -1,10 +1,10 @@
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/TextCompare.h"
 #include "base/TextTrim.h"
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/parsers/DhcpLeaseParser.h"
@@ -56,7 +56,7 @@ std::optional<std::string> MacAddress(const SystemFiles& files, const std::strin
         return std::nullopt;
     }
     for (char& c : *address) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = UpperAsciiLetter(c);
     }
     return address;
 }

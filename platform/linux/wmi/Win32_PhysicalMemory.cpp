@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FileAccess.h"
 #include "platform/linux/ClassDeclaration.h"
 #include "platform/linux/wmi/ClassLoaders.h"
 #include "platform/linux/wmi/Common.h"
@@ -197,12 +198,12 @@ std::vector<PhysicalMemoryFacts> ReadFromEdac(const SystemFiles& files) {
         if (!controller.starts_with("mc")) {
             continue;
         }
-        std::string controllerFolder = controllers + "/" + controller;
+        std::string controllerFolder = file_access::JoinPath(controllers, controller);
         for (const std::string& dimm : files.List(controllerFolder)) {
             if (!dimm.starts_with("dimm")) {
                 continue;
             }
-            std::string folder = controllerFolder + "/" + dimm;
+            std::string folder = file_access::JoinPath(controllerFolder, dimm);
             std::optional<std::uint64_t> mebibytes = ReadDecimal(files, folder + "/size");
             if (!mebibytes || *mebibytes == 0) {
                 continue;

@@ -243,6 +243,22 @@ TEST(ComputerSystemTest, TheKernelsAnswersWhereFilesAreSilent) {
     }
 }
 
+// A host name that is not UTF-8 is shown byte for byte (0xFC as U+00FC), not as U+FFFC.
+TEST(ComputerSystemTest, AHostNameThatIsNotUtf8IsShownByteForByte) {
+    TempTree tree;
+    tree.Write("/proc/sys/kernel/hostname",
+               "k\xFC"
+               "che\n");
+    WmiInstance computer = OnlyInstance(tree.Files(FixedSystemCalls()));
+    const WmiProperty* dnsName = FindProperty(computer, u"DNSHostName");
+    const WmiProperty* name = FindProperty(computer, u"Name");
+    ASSERT_NE(dnsName, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(dnsName->value.Text(), u"k\u00FCche");
+    // Only ASCII letters change case.
+    EXPECT_EQ(name->value.Text(), u"K\u00FCCHE");
+}
+
 // Live: the name is the host name, the memory MemTotal, the logical processors sysconf's count.
 TEST(ComputerSystemTest, LiveFactsAgreeWithTheSystem) {
     WmiInstance computer = OnlyInstance(SystemFiles());

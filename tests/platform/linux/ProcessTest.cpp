@@ -165,6 +165,37 @@ TEST(ProcessTest, NamesTheKernelCutAreTakenWholeFromTheFirstArgument) {
     }
 }
 
+// A name that is not UTF-8 is shown byte for byte: 0xE9 as U+00E9 and 0xFE as U+00FE, never as
+// U+FFE9 or U+FFFE (which is no character and which the report writes as a blank).
+TEST(ProcessTest, NamesThatAreNotUtf8AreShownByteForByte) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"Latin-1 letter", "caf\xE9", u"caf\u00E9"},
+        {"byte 0xFE",
+         "t\xFE"
+         "st",
+         u"t\u00FEst"},
+        {"UTF-8 stays UTF-8", "caf\xC3\xA9", u"caf\u00E9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        tree.Write("/proc/3000/stat", "3000 (" + c.name +
+                                          ") S 1 3000 3000 0 -1 0 0 0 0 0 1 1 0 0 "
+                                          "20 0 1 0 1000 10000000 500 0\n");
+        tree.Write("/proc/3000/status", "Name:\t" + c.name + "\n");
+        WmiClass processes = LoadLinuxClass(u"Win32_Process", tree.Files());
+        ASSERT_EQ(processes.instances.size(), 1u);
+        const WmiProperty* name = FindProperty(processes.instances[0], u"Name");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->value.Text(), c.shown);
+    }
+}
+
 std::size_t CountEntries(const std::filesystem::path& folder) {
     std::size_t count = 0;
     for (auto it = std::filesystem::directory_iterator(folder);
