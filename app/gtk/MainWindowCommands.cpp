@@ -1,11 +1,11 @@
 #include "app/gtk/MainWindowCommands.h"
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 
 #include "app/desktop/WorkAwayFromWindow.h"
 #include "app/gtk/AboutBox.h"
+#include "app/gtk/DesktopTestHooks.h"
 #include "app/gtk/HelpCommand.h"
 #include "app/gtk/ReportFileChoosers.h"
 #include "app/gtk/SendDialog.h"
@@ -51,11 +51,11 @@ private:
     GdkCursor* cursor = nullptr;
 };
 
-// The maker's server, or for the gui tests the one QUORVANE_TEST_UPDATE_SERVER names
-// ("http://HOST:PORT"; only the host and the port can change).
+// The maker's server, or for the gui tests the one their hooks name ("http://HOST:PORT"; only
+// the host and the port can change).
 UpdateServer UpdateServerToAsk() {
-    if (const char* url = std::getenv("QUORVANE_TEST_UPDATE_SERVER")) {
-        if (std::optional<UpdateServer> server = ParseUpdateServerUrl(url)) {
+    if (std::optional<std::string> url = TestHooks().UpdateServerUrl()) {
+        if (std::optional<UpdateServer> server = ParseUpdateServerUrl(*url)) {
             return *server;
         }
     }

@@ -14,6 +14,7 @@
 #include "platform/wmi/MemoryWbem.h"
 #include "report/NXmlParser.h"
 #include "report/Xml_Maker_StraightThrough.h"
+#include "tests/report/AttributeOf.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ std::vector<std::u16string> SectionNames(const std::u16string& report) {
                         : nullptr;
     for (unsigned i = 0; machine && i < machine->GetChildCount(); ++i) {
         Node* child = machine->GetChild(i);
-        names.push_back(child->GetName() == u"Class" ? child->GetAttribute(u"ClassName")
+        names.push_back(child->GetName() == u"Class" ? AttributeOf(*child, u"ClassName")
                                                      : child->GetName());
     }
     return names;
@@ -197,8 +198,8 @@ TEST(ScanWorker, WithoutTheServiceTheReportSaysSoAndGoesOn) {
     parser.Parse(progress.report);
     Node* error = parser.GetDocumentElement()->FindNode(u"Machine/Error");
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->GetAttribute(u"ErrCode"), u"NO_WMI");
-    EXPECT_EQ(error->GetAttribute(u"Message"),
+    EXPECT_EQ(AttributeOf(*error, u"ErrCode"), u"NO_WMI");
+    EXPECT_EQ(AttributeOf(*error, u"Message"),
               LoadLocalisedString(ProgramResources(), 148, GetUiLanguage()));
 }
 
@@ -227,7 +228,7 @@ TEST(ScanWorker, UnreadableFactsKeepTheirDefaults) {
     parser.Parse(progress.report);
     Node* document = parser.GetDocumentElement();
     EXPECT_EQ(Node::GetValueByPath(document, u"_/Report/Wrkst_Name/Value"), u"(N/A)");
-    EXPECT_EQ(parser.GetDocumentElement()->FindNode(u"Machine")->GetAttribute(u"AvailMem"), u"");
+    EXPECT_EQ(AttributeOf(*parser.GetDocumentElement()->FindNode(u"Machine"), u"AvailMem"), u"");
     EXPECT_EQ(progress.steps, 24) << "software steps count even when they write nothing";
 }
 
