@@ -2,8 +2,8 @@
 
 #include <gtk/gtk.h>
 
-#include "app/gtk/ProgramIcon.h"
 #include "app/gtk/DesktopTestHooks.h"
+#include "app/gtk/ProgramIcon.h"
 #include "base/TextEncoding.h"
 
 GtkMessageUi::GtkMessageUi() : previous(&CurrentMessageUi()) {

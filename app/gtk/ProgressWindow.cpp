@@ -4,8 +4,8 @@
 #include <functional>
 #include <mutex>
 
-#include "app/gtk/Statics.h"
 #include "app/gtk/DesktopTestHooks.h"
+#include "app/gtk/Statics.h"
 #include "app/scan/ScanProgress.h"
 #include "base/TextEncoding.h"
 #include "localisation/Localisation.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/gtk/DesktopTestHooks.h"
 #include "app/gtk/DesktopOpener.h"
+#include "app/gtk/DesktopTestHooks.h"
 #include "app/gtk/DialogBuilder.h"
 #include "app/gtk/DialogControls.h"
 #include "base/TextEncoding.h"

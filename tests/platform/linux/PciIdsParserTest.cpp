@@ -109,7 +109,8 @@ TEST(PciIdsParserTest, FilterKeepsWhatTheWantedNumbersNeed) {
         {"unwanted vendor", [](auto db) { return FindPciVendorName(db, 0x0e11); }, {}},
         {"unwanted device", [](auto db) { return FindPciDeviceName(db, 0x1af4, 0x1000); }, {}},
         {"subclass of an unwanted class",
-         [](auto db) { return FindPciSubclassName(db, 0x02, 0x00); }, {}},
+         [](auto db) { return FindPciSubclassName(db, 0x02, 0x00); },
+         {}},
         {"unwanted subclass", [](auto db) { return FindPciSubclassName(db, 0x01, 0x00); }, {}},
     };
     for (const NameCase& c : dropped) {
