@@ -39,7 +39,7 @@ endif()
 # Google Benchmark is installed for the build machine only.
 set(QUORVANE_BENCH OFF)
 
-if(WIN32)
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   # Test programs run under Wine, in a prefix of this build's own; they are listed when ctest
   # runs, so that building needs no Wine.
   set(CMAKE_CROSSCOMPILING_EMULATOR

@@ -14,7 +14,6 @@ constexpr unsigned kFirstInvalidStringId = 0xFFFF0;
 constexpr int kStringObjectBuffer = 2048;
 
 std::atomic<std::uint16_t> uiLanguage{kUiEnglish};
-thread_local std::uint32_t lastStringError = 0;
 
 }  // namespace
 
@@ -72,19 +71,13 @@ const unsigned char* FindLocalisedResource(const ResourceModule& module, Resourc
     return entry ? entry->data : nullptr;
 }
 
-std::uint32_t LastLocalisedStringError() {
-    return lastStringError;
-}
-
 int LoadLocalisedString(const ResourceModule& module, unsigned id, char16_t* buffer, int capacity,
                         std::uint16_t language) {
-    lastStringError = 0;
     if (!buffer || capacity <= 0) {
         return 0;
     }
     buffer[0] = u'\0';
     if (id >= kFirstInvalidStringId) {
-        lastStringError = kErrorResourceNameNotFound;
         return 0;
     }
     std::size_t size = 0;
@@ -92,7 +85,6 @@ int LoadLocalisedString(const ResourceModule& module, unsigned id, char16_t* buf
         module, resource_type::String,
         ResourceKey::Number(static_cast<std::uint16_t>(StringBlockNumber(id))), language, &size);
     if (!block) {
-        lastStringError = kErrorResourceNameNotFound;
         return 0;
     }
     std::u16string text = StringFromBlock({block, size}, id % kStringsPerBlock);

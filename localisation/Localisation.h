@@ -34,11 +34,6 @@ const unsigned char* FindLocalisedResource(const ResourceModule& module, Resourc
                                            ResourceKey name, std::uint16_t language,
                                            std::size_t* size = nullptr);
 
-// Windows' "resource name not found", the reason a string id of 0xFFFF0 or above is refused.
-inline constexpr std::uint32_t kErrorResourceNameNotFound = 1814;
-// The reason the last LoadLocalisedString on this thread found nothing (0 when it found it).
-std::uint32_t LastLocalisedStringError();
-
 // Copies string `id` into `buffer`, cut to capacity - 1 characters and NUL-terminated; returns
 // the number of characters copied, 0 when there is no such string.
 int LoadLocalisedString(const ResourceModule& module, unsigned id, char16_t* buffer, int capacity,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,15 +26,6 @@ enum class MakerProduct {
     RunwardenLoadIn,
     HubdeskAgent,
 };
-
-struct MakerProductCode {
-    MakerProduct product;
-    int position;  // the order in which the lookups try the product's codes, from 1
-    std::u16string_view code;
-};
-
-// Every product code the program knows, in one table, each product's codes in their order.
-std::span<const MakerProductCode> MakerProductCodes();
 
 // The codes of one product, in the order the lookups try them.
 ProductCodeList ProductCodesOf(MakerProduct product);

@@ -105,13 +105,6 @@ bool IsLowSurrogate(char16_t c) {
 
 }  // namespace
 
-std::optional<std::u16string_view> EntityForCodeUnit(char16_t codeUnit) {
-    if (codeUnit < kAsciiEntities.size() && !kAsciiEntities[codeUnit].empty()) {
-        return kAsciiEntities[codeUnit];
-    }
-    return std::nullopt;
-}
-
 std::optional<char16_t> CodeUnitForEntity(std::u16string_view reference) {
     for (const EscapeEntry& entry : kEscapeTable) {
         if (entry.text == reference)

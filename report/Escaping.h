@@ -11,8 +11,6 @@ struct EscapeEntry {
     std::u16string_view text;
 };
 
-// The entity written for `codeUnit`, or nothing when the table has no entry for it.
-std::optional<std::u16string_view> EntityForCodeUnit(char16_t codeUnit);
 // The code unit of a named reference such as "&amp;", or nothing when it is not in the table.
 std::optional<char16_t> CodeUnitForEntity(std::u16string_view reference);
 

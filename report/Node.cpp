@@ -76,11 +76,6 @@ const std::u16string* Node::FindAttributeOrValue(std::u16string_view attributeNa
     return attributes.Find(kDefaultAttribute);
 }
 
-std::u16string Node::GetAttribute(std::u16string_view attributeName) const {
-    const std::u16string* value = FindAttribute(attributeName);
-    return value ? *value : std::u16string();
-}
-
 std::u16string Node::GetAttributeOrValue(std::u16string_view attributeName) const {
     const std::u16string* value = FindAttributeOrValue(attributeName);
     return value ? *value : std::u16string();

@@ -43,8 +43,6 @@ public:
     bool SetAttribute(std::u16string attributeName, std::u16string value);
     // Replaces all attributes with `list` (name, value), as if each were set in turn.
     void SetAttributes(std::vector<AttributeMap::Entry>&& list);
-    // The value, or the empty string when there is none.
-    std::u16string GetAttribute(std::u16string_view attributeName) const;
     // The named attribute, else the "value" attribute, else the empty string.
     std::u16string GetAttributeOrValue(std::u16string_view attributeName) const;
     const AttributeMap& GetAttributes() const { return attributes; }

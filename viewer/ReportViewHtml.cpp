@@ -153,9 +153,3 @@ const std::u16string* ReportViewHtml::FragmentFor(std::string_view fileName) con
     }
     return nullptr;
 }
-
-std::string_view PageNameOfUrl(std::string_view url) {
-    url = url.substr(0, url.find_first_of("?#"));
-    std::size_t slash = url.rfind('/');
-    return slash == std::string_view::npos ? url : url.substr(slash + 1);
-}

@@ -41,7 +41,3 @@ private:
     std::unique_ptr<std::u16string> m_tree;
     std::u16string m_errorTable;
 };
-
-// The page a URL names: its text after the last "/" (the whole text when it has none), without
-// a query or fragment.
-std::string_view PageNameOfUrl(std::string_view url);

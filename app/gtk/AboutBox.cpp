@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/desktop/WindowTexts.h"
-#include "app/gtk/CommandTestMode.h"
+#include "app/gtk/DesktopTestHooks.h"
 #include "app/gtk/DialogBuilder.h"
 #include "app/gtk/DialogControls.h"
 #include "app/gtk/Statics.h"
@@ -80,6 +80,6 @@ void RunAboutBox(GtkWindow* owner) {
             desktop::AboutVersionLine(TemplateText(*about, control_id::kAboutVersion),
                                       BuildVersionSource().ReadProductVersion()));
     EndWithButtons(*dialog);
-    command_test::CommandDialogShown(*dialog, dialog_id::kAbout);
+    TestHooks().CommandDialogShown(*dialog, dialog_id::kAbout);
     dialog->RunModal();
 }

@@ -49,7 +49,3 @@ ControlBox BoxOf(BuiltDialog& dialog, GtkWidget* control) {
     gtk_widget_get_size_request(control, &box.width, &box.height);
     return box;
 }
-
-std::string LabelText(GtkWidget* widget) {
-    return GTK_IS_LABEL(widget) ? gtk_label_get_text(GTK_LABEL(widget)) : "";
-}

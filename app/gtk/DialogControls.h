@@ -24,5 +24,3 @@ struct ControlBox {
     int height = 0;
 };
 ControlBox BoxOf(BuiltDialog& dialog, GtkWidget* control);
-
-std::string LabelText(GtkWidget* widget);

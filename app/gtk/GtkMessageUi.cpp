@@ -2,8 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "app/gtk/DesktopTestHooks.h"
 #include "app/gtk/ProgramIcon.h"
-#include "app/gtk/TestMode.h"
 #include "base/TextEncoding.h"
 
 GtkMessageUi::GtkMessageUi() : previous(&CurrentMessageUi()) {
@@ -28,7 +28,7 @@ int GtkMessageUi::ShowMessage(WindowHandle owner, const std::u16string& caption,
                                             Utf16ToUtf8(text).c_str());
     gtk_window_set_title(GTK_WINDOW(box), Utf16ToUtf8(caption).c_str());
     SetProgramIcon(GTK_WINDOW(box));
-    test_mode::MessageShown(GTK_WINDOW(box), caption, text);
+    TestHooks().MessageShown(GTK_WINDOW(box), caption, text);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     return kAnswerOk;

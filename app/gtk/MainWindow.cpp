@@ -3,13 +3,11 @@
 #include <utility>
 
 #include "app/desktop/WindowTexts.h"
-#include "app/gtk/CommandTestMode.h"
+#include "app/gtk/DesktopTestHooks.h"
 #include "app/gtk/MainWindowCommands.h"
 #include "app/gtk/ProgramIcon.h"
 #include "app/gtk/ReportView.h"
 #include "app/gtk/Statics.h"
-#include "app/gtk/TestMode.h"
-#include "app/gtk/ViewCheck.h"
 #include "base/TextEncoding.h"
 #include "files/ReportFiles.h"
 #include "localisation/Localisation.h"
@@ -116,8 +114,8 @@ void CQuorvane2_0Dlg::OnInitDialog() {
         g_list_free(children);
     }
     // The test hooks wait for the window drawn with its report.
-    test_mode::WindowShown(*m_dialog, dialog_id::kMainWindow);
-    command_test::RunWhenDrawn(
+    TestHooks().WindowShown(*m_dialog, dialog_id::kMainWindow);
+    TestHooks().MainWindowShown(
         window, [this](std::uint16_t id) { OnCommand(id); },
         [this] { m_dialog->EndDialog(kIdCancel); });
     TraceLine("End: BOOL CQuorvane2_0Dlg::OnInitDialog()");
@@ -146,10 +144,8 @@ void CQuorvane2_0Dlg::MakeReportViews() {
             gtk_widget_show(view);
         }
     }
-    if (ViewCheckRequested()) {
-        StartViewCheck(*m_reportView, GTK_WIDGET(m_dialog->Window()),
-                       [this](int) { m_dialog->Cancel(); });
-    }
+    TestHooks().ReportViewMade(*m_reportView, GTK_WIDGET(m_dialog->Window()),
+                               [this](int) { m_dialog->Cancel(); });
 }
 
 void CQuorvane2_0Dlg::SetUpHelpButton() {

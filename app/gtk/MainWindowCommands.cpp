@@ -5,6 +5,7 @@
 
 #include "app/desktop/WorkAwayFromWindow.h"
 #include "app/gtk/AboutBox.h"
+#include "app/gtk/DesktopTestHooks.h"
 #include "app/gtk/HelpCommand.h"
 #include "app/gtk/ReportFileChoosers.h"
 #include "app/gtk/SendDialog.h"
@@ -51,12 +52,13 @@ private:
     GdkCursor* cursor = nullptr;
 };
 
-// The maker's server, or for the gui tests the one QUORVANE_TEST_UPDATE_SERVER names
-// ("http://HOST:PORT"; only the host and the port can change).
+// The maker's server, or for the gui tests the one their hooks name ("http://HOST:PORT"; only
+// the host and the port can change).
 UpdateServer UpdateServerToAsk() {
-    std::string url = EnvironmentValue("QUORVANE_TEST_UPDATE_SERVER");
-    if (std::optional<UpdateServer> server = ParseUpdateServerUrl(url)) {
-        return *server;
+    if (std::optional<std::string> url = TestHooks().UpdateServerUrl()) {
+        if (std::optional<UpdateServer> server = ParseUpdateServerUrl(*url)) {
+            return *server;
+        }
     }
     return DefaultUpdateServer();
 }

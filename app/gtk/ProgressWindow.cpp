@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "app/gtk/DesktopTestHooks.h"
 #include "app/gtk/Statics.h"
-#include "app/gtk/TestMode.h"
 #include "app/scan/ScanProgress.h"
 #include "base/TextEncoding.h"
 #include "localisation/Localisation.h"
@@ -126,7 +126,7 @@ void CProgressDlg::OnInitDialog() {
     g_signal_connect_swapped(cancel, "clicked",
                              G_CALLBACK(+[](CProgressDlg* window) { window->OnCancel(); }), this);
     m_dialog->SetCancelHandler([this] { OnCancel(); });
-    test_mode::WindowShown(*m_dialog, dialog_id::kProgress);
+    TestHooks().WindowShown(*m_dialog, dialog_id::kProgress);
 
     SetProgressRange(m_nRangeLow, m_nRangeHigh);
     auto job = m_job;
@@ -153,7 +153,7 @@ void CProgressDlg::SetProgressText(unsigned textId) {
     GtkWidget* status = m_dialog->Control(control_id::kProgressStatus);
     gtk_label_set_text(GTK_LABEL(status),
                        Utf16ToUtf8(LoadLocalisedString(ProgramResources(), textId)).c_str());
-    if (test_mode::CancelScan() && !m_bEnded) {
+    if (TestHooks().CancelScan() && !m_bEnded) {
         gtk_button_clicked(GTK_BUTTON(m_dialog->Control(control_id::kCancel)));
     }
 }

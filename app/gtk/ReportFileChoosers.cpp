@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "app/desktop/FileDialogTexts.h"
-#include "app/gtk/CommandTestMode.h"
+#include "app/gtk/DesktopTestHooks.h"
 #include "base/FileAccess.h"
 #include "base/TextEncoding.h"
 #include "localisation/Localisation.h"
@@ -80,7 +80,7 @@ std::optional<std::string> GtkReportFileDialogs::AskSavePath(WindowHandle owner,
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser),
                                         file_access::ParentFolder(initialPath).c_str());
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), FileName(initialPath).c_str());
-    command_test::FileChooserShown(GTK_FILE_CHOOSER(chooser));
+    TestHooks().FileChooserShown(GTK_FILE_CHOOSER(chooser));
 
     std::optional<std::string> result;
     for (;;) {
@@ -111,7 +111,7 @@ std::optional<std::string> GtkReportFileDialogs::AskOpenPath(WindowHandle owner,
         NewChooser(owner, GTK_FILE_CHOOSER_ACTION_OPEN, control_id::kOpen, "_Open");
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser),
                                         file_access::ParentFolder(initialPattern).c_str());
-    command_test::FileChooserShown(GTK_FILE_CHOOSER(chooser));
+    TestHooks().FileChooserShown(GTK_FILE_CHOOSER(chooser));
 
     std::optional<std::string> result;
     if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {

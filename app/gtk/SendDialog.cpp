@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/gtk/CommandTestMode.h"
+#include "app/gtk/DesktopTestHooks.h"
 #include "app/gtk/DialogBuilder.h"
 #include "app/gtk/DialogControls.h"
 #include "base/TextEncoding.h"
@@ -91,7 +91,7 @@ int GtkSendDialogView::WaitForButton(CSendDlg& dialog) {
     if (!shownOnce) {
         ShowMembers(dialog);
         shownOnce = true;
-        command_test::CommandDialogShown(*built, dialog_id::kSend);
+        TestHooks().CommandDialogShown(*built, dialog_id::kSend);
     }
     int result = built->RunModal();
     if (result == kIdOk) {

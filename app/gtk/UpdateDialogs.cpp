@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/gtk/CommandTestMode.h"
 #include "app/gtk/DesktopOpener.h"
+#include "app/gtk/DesktopTestHooks.h"
 #include "app/gtk/DialogBuilder.h"
 #include "app/gtk/DialogControls.h"
 #include "base/TextEncoding.h"
@@ -50,7 +50,7 @@ void Show(GtkWindow* owner, std::uint16_t id) {
         g_signal_connect(link, "activate-link", G_CALLBACK(OpenLink), nullptr);
     }
     EndWithButtons(*dialog);
-    command_test::CommandDialogShown(*dialog, id);
+    TestHooks().CommandDialogShown(*dialog, id);
     dialog->RunModal();
 }
 

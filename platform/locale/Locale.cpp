@@ -1,7 +1,6 @@
 #include "platform/locale/Locale.h"
 
 #include <chrono>
-#include <limits>
 
 #include "base/TextCompare.h"
 #include "base/TextSplit.h"
@@ -228,19 +227,6 @@ std::int64_t CurrentFileTime() {
 std::int64_t FileTimeToUnixSeconds(std::int64_t fileTime) {
     // Dividing first keeps the subtraction clear of overflow at either end of the range.
     return FloorDiv(fileTime, kTicksPerSecond) - kSecondsFrom1601To1970;
-}
-
-std::int64_t UnixSecondsToFileTime(std::int64_t unixSeconds) {
-    // Instants a FILETIME cannot hold clamp to its ends rather than wrapping round.
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-    if (unixSeconds > kMax / kTicksPerSecond - kSecondsFrom1601To1970) {
-        return kMax;
-    }
-    if (unixSeconds < kMin / kTicksPerSecond - kSecondsFrom1601To1970) {
-        return kMin;
-    }
-    return (unixSeconds + kSecondsFrom1601To1970) * kTicksPerSecond;
 }
 
 }  // namespace locale_facts

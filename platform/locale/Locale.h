@@ -39,9 +39,8 @@ std::string LocaleNameForUiLanguage(std::uint16_t uiLanguage);
 
 // Now, as a Windows FILETIME: 100-nanosecond intervals since 1601-01-01 UTC.
 std::int64_t CurrentFileTime();
-// Seconds since 1970-01-01 UTC, and back.
+// The seconds since 1970-01-01 UTC of a FILETIME, rounded down.
 std::int64_t FileTimeToUnixSeconds(std::int64_t fileTime);
-std::int64_t UnixSecondsToFileTime(std::int64_t unixSeconds);
 
 // The parts of an instant in the local time zone (the TZ variable, else the system's zone).
 struct LocalTime {

@@ -1,7 +1,6 @@
 #include "platform/shell/KnownFolders.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -41,23 +40,6 @@ std::optional<std::string> UserDataFolder() {
 
 std::optional<std::string> SystemConfigFolder() {
     return std::string("/etc");
-}
-
-std::optional<std::string> ProgramFile() {
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) {
-        return std::nullopt;
-    }
-    return std::string(path, static_cast<std::size_t>(length));
-}
-
-std::optional<std::string> ProgramFolder() {
-    std::optional<std::string> program = ProgramFile();
-    if (!program) {
-        return std::nullopt;
-    }
-    return program->substr(0, program->rfind('/'));
 }
 
 std::optional<std::string> DocumentsFolder() {

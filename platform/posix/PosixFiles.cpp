@@ -9,6 +9,7 @@
 #include "base/FileAccess.h"
 #include "platform/files/ReplaceFile.h"
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/UnnamedFile.h"
 
 namespace file_access {
 
@@ -136,10 +137,8 @@ public:
 
     // Gives the written file the name `path` as well; EEXIST when that name is taken.
     bool LinkAs(const std::string& path, std::error_code& error) {
-        int linked = hiddenName.empty()
-                         ? linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(file.Get())).c_str(),
-                                  AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW)
-                         : link(hiddenName.c_str(), path.c_str());
+        int linked = hiddenName.empty() ? NameUnnamedFile(file.Get(), path)
+                                        : link(hiddenName.c_str(), path.c_str());
         if (linked != 0) {
             error = LastError();
             return false;
@@ -179,12 +178,10 @@ public:
 private:
     bool Open(std::error_code& error) {
         // Mode 0666 lets the user's umask decide the permissions, as for any new file.
-#ifdef O_TMPFILE
-        file.Reset(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        file.Reset(OpenUnnamedFile(folder));
         if (file) {
             return true;
         }
-#endif
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = HiddenNameIn(folder);
             file.Reset(open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));

@@ -114,17 +114,6 @@ BooleanWords BooleanWordsForLanguage(std::uint16_t language) {
     return kBooleanWords[0].words;
 }
 
-const std::vector<std::u16string_view>& AllTrueWords() {
-    static const std::vector<std::u16string_view> words = [] {
-        std::vector<std::u16string_view> all;
-        for (const LanguageWords& entry : kBooleanWords) {
-            all.push_back(entry.words.trueWord);
-        }
-        return all;
-    }();
-    return words;
-}
-
 win::HRESULT VariantChangeType(Variant& destination, const Variant& source, std::uint16_t flags,
                                win::VARTYPE targetType, std::uint16_t userLanguage) {
     if (targetType != win::VT_BSTR) {

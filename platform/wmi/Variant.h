@@ -128,8 +128,6 @@ struct BooleanWords {
     std::u16string_view falseWord;
 };
 BooleanWords BooleanWordsForLanguage(std::uint16_t language);
-// The "true" words of every language, for readers that must recognise any of them.
-const std::vector<std::u16string_view>& AllTrueWords();
 
 // Converts `source` to `targetType` into `destination` (which may be `source` itself). Only
 // VT_BSTR is a target here: numbers in decimal, booleans as words (VARIANT_LOCALBOOL, in

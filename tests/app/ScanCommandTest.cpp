@@ -18,6 +18,7 @@
 #include "files/ReportFiles.h"
 #include "localisation/MessageUi.h"
 #include "report/NXmlParser.h"
+#include "tests/report/AttributeOf.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ protected:
         Node* machine = parser.GetDocumentElement()->FindChildByName(u"Machine");
         for (unsigned i = 0; machine && i < machine->GetChildCount(); ++i) {
             Node* child = machine->GetChild(i);
-            names.push_back(child->GetName() == u"Class" ? child->GetAttribute(u"ClassName")
+            names.push_back(child->GetName() == u"Class" ? AttributeOf(*child, u"ClassName")
                                                          : child->GetName());
         }
         return names;

@@ -116,10 +116,8 @@ TEST(LoadLocalisedString, IdsFrom0xFFFF0AreRefused) {
     for (unsigned id : {0xFFFF0u, 0xFFFFFu, 0x100000u, 0xFFFFFFFFu}) {
         char16_t buffer[16] = {u'x'};
         EXPECT_EQ(LoadLocalisedString(TestResources(), id, buffer, 16, 1033), 0) << id;
-        EXPECT_EQ(LastLocalisedStringError(), kErrorResourceNameNotFound) << id;
+        EXPECT_EQ(buffer[0], u'\0') << id;
     }
-    LoadLocalisedString(TestResources(), 1, 1033);
-    EXPECT_EQ(LastLocalisedStringError(), 0u);
 }
 
 class RecordingUi : public MessageUi {

@@ -11,6 +11,7 @@
 #include "platform/version/BuildVersion.h"
 #include "report/Node.h"
 #include "report/Xml_Maker_StraightThrough.h"
+#include "tests/report/AttributeOf.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ std::string SectionOf(const std::string& fixture) {
     }
     const Node& section = *root->GetChild(0);
     EXPECT_EQ(section.GetName(), u"Class");
-    EXPECT_EQ(section.GetAttribute(u"ClassName"), u"Veltrona Software");
+    EXPECT_EQ(AttributeOf(section, u"ClassName"), u"Veltrona Software");
     std::string out;
     for (unsigned i = 0; i < section.GetChildCount(); ++i) {
         Render(*section.GetChild(i), 0, out);

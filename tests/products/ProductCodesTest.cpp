@@ -141,8 +141,8 @@ TEST_F(ProductCodesTest, EditionFormReadsOnlyTheFlaggedKey) {
     }
 }
 
-// Each product has its number of codes, numbered from 1 in the order they are tried, and no
-// code belongs to two editions.
+// Each product has its number of codes in the order they are tried, and no code belongs to two
+// editions.
 TEST(MakerProductCodesTest, EachProductHasItsCodesInOrder) {
     struct Case {
         MakerProduct product;
@@ -170,29 +170,19 @@ TEST(MakerProductCodesTest, EachProductHasItsCodesInOrder) {
         {MakerProduct::HubdeskAgent, 5, u"{65FC2582-7104-4A48-A69C-645DF794A596}",
          u"{25A6EF49-57E5-420E-A42C-0834AA47BABA}"},
     };
-    std::size_t total = 0;
+    std::set<std::u16string> seen;
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.product));
         ProductCodeList codes = ProductCodesOf(c.product);
         ASSERT_EQ(codes.size(), c.count);
         EXPECT_EQ(codes.front(), c.first);
         EXPECT_EQ(codes.back(), c.last);
-        int expected = 1;
-        for (const MakerProductCode& entry : MakerProductCodes()) {
-            if (entry.product == c.product) {
-                EXPECT_EQ(entry.position, expected++);
-            }
+        for (const std::u16string& code : codes) {
+            EXPECT_EQ(code.size(), 38u);
+            EXPECT_EQ(code.front(), u'{');
+            EXPECT_EQ(code.back(), u'}');
+            EXPECT_TRUE(seen.insert(code).second);
         }
-        total += c.count;
-    }
-    EXPECT_EQ(MakerProductCodes().size(), total);
-
-    std::set<std::u16string_view> seen;
-    for (const MakerProductCode& entry : MakerProductCodes()) {
-        EXPECT_EQ(entry.code.size(), 38u);
-        EXPECT_EQ(entry.code.front(), u'{');
-        EXPECT_EQ(entry.code.back(), u'}');
-        EXPECT_TRUE(seen.insert(entry.code).second);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/registry/MemoryRegistry.h"
+#include "tests/report/AttributeOf.h"
 
 namespace {
 
@@ -421,7 +422,7 @@ TEST(DumpRegistryKey, DeepNestingDoesNotExhaustTheStack) {
     }
     EXPECT_EQ(depth, kDepth);
     ASSERT_EQ(node->GetChildCount(), 1u);
-    EXPECT_EQ(node->GetChild(0)->GetAttribute(u"Name"), u"Leaf");
+    EXPECT_EQ(AttributeOf(*node->GetChild(0), u"Name"), u"Leaf");
 }
 
 }  // namespace

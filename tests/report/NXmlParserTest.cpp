@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/report/AttributeOf.h"
 #include "tests/support/TestSystem.h"
 
 namespace {
@@ -333,8 +334,8 @@ TEST(WriteDocumentTest, ValuesRoundTrip) {
         reader.Parse(text);
         Node* read = reader.GetDocumentElement();
         ASSERT_NE(read, nullptr);
-        EXPECT_EQ(read->GetAttribute(u"v"), c.readBack);
-        EXPECT_EQ(read->GetAttribute(u"w"), u"next");
+        EXPECT_EQ(AttributeOf(*read, u"v"), c.readBack);
+        EXPECT_EQ(AttributeOf(*read, u"w"), u"next");
         EXPECT_EQ(reader.WriteDocument(), text);
     }
 }

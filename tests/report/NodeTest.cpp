@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/report/AttributeOf.h"
 #include "tests/support/TestSystem.h"
 
 namespace {
@@ -77,15 +78,15 @@ TEST(NodeTest, SetAttributeCreatesReplacesAndMapsEmptyNameToValue) {
     EXPECT_TRUE(node.SetAttribute(u"x", u"1"));
     EXPECT_TRUE(node.SetAttribute(u"x", u"2"));
     EXPECT_TRUE(node.SetAttribute(u"", u"v"));
-    EXPECT_EQ(node.GetAttribute(u"x"), u"2");
-    EXPECT_EQ(node.GetAttribute(u"value"), u"v");
+    EXPECT_EQ(AttributeOf(node, u"x"), u"2");
+    EXPECT_EQ(AttributeOf(node, u"value"), u"v");
     EXPECT_EQ(node.GetAttributes().Size(), 2u);
     // Stored as given: no trimming or escaping.
     EXPECT_TRUE(node.SetAttribute(u"raw", u" a&b\r\n "));
-    EXPECT_EQ(node.GetAttribute(u"raw"), u" a&b\r\n ");
+    EXPECT_EQ(AttributeOf(node, u"raw"), u" a&b\r\n ");
     // Names compare exactly.
-    EXPECT_EQ(node.GetAttribute(u"X"), u"");
-    EXPECT_EQ(node.GetAttribute(u"missing"), u"");
+    EXPECT_EQ(AttributeOf(node, u"X"), u"");
+    EXPECT_EQ(AttributeOf(node, u"missing"), u"");
 }
 
 TEST(NodeTest, AttributesAreOrderedByUtf16CodeUnits) {

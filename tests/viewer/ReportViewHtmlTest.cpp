@@ -143,22 +143,4 @@ TEST_F(ReportViewHtmlTest, AFailedStylesheetShowsTheErrorPageAndLeavesItsFrameEm
     ASSERT_NE(html.FragmentFor(kErrorPage), nullptr);
 }
 
-TEST(PageNameOfUrlTest, IsTheTextAfterTheLastSlash) {
-    struct Case {
-        std::string_view url;
-        std::string_view page;
-    };
-    const Case cases[] = {
-        {"res://app/Contents.htm", "Contents.htm"},
-        {"res://app/Contents.htm#top", "Contents.htm"},
-        {"res://app/sub/xmlTree.htm?x=/y", "xmlTree.htm"},
-        {"xmlTree.htm", "xmlTree.htm"},
-        {"res://app/", ""},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(PageNameOfUrl(c.url), c.page) << c.url;
-    }
-}
-
 }  // namespace

@@ -131,11 +131,6 @@ std::optional<std::string> FindPciDeviceName(std::string_view database, std::uin
     return FindChild(database, vendorLine, Hex("\t%04x  ", device));
 }
 
-std::optional<std::string> FindPciClassName(std::string_view database, std::uint8_t classCode) {
-    std::string prefix = Hex("C %02x  ", classCode);
-    return NameAfter(database, FindLineStarting(database, prefix), prefix);
-}
-
 std::optional<std::string> FindPciSubclassName(std::string_view database, std::uint8_t classCode,
                                                std::uint8_t subclass) {
     std::size_t classLine = FindLineStarting(database, Hex("C %02x  ", classCode));

@@ -14,7 +14,6 @@
 std::optional<std::string> FindPciVendorName(std::string_view database, std::uint16_t vendor);
 std::optional<std::string> FindPciDeviceName(std::string_view database, std::uint16_t vendor,
                                              std::uint16_t device);
-std::optional<std::string> FindPciClassName(std::string_view database, std::uint8_t classCode);
 std::optional<std::string> FindPciSubclassName(std::string_view database, std::uint8_t classCode,
                                                std::uint8_t subclass);
 

@@ -19,6 +19,7 @@
 #include "files/ReportFiles.h"
 #include "localisation/Localisation.h"
 #include "tests/app/gtk/PrivateDisplay.h"
+#include "tests/app/gtk/testable/EnvironmentTestHooks.h"
 #include "tests/platform/mail/MailTestHome.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScopedVariables.h"
@@ -42,6 +43,7 @@ protected:
             setenv("GSETTINGS_BACKEND", "memory", 1);
             ready = gtk_init_check(nullptr, nullptr);
         }
+        EnvironmentTestHooks::Installed();
     }
     static void TearDownTestSuite() {
         delete display;

@@ -13,6 +13,7 @@
 #include "platform/machine/Machine.h"
 #include "resources/ControlIds.h"
 #include "tests/app/gtk/InProcessDisplay.h"
+#include "tests/app/gtk/testable/EnvironmentTestHooks.h"
 #include "tests/support/ScopedVariables.h"
 
 // Last: Xlib's macros (None, Bool) would change names in the headers above.
@@ -230,6 +231,7 @@ TEST_F(WindowsTest, TheProgressWindowEndsWithTheReportOnceTheScanHasFinished) {
 TEST_F(WindowsTest, CancelEndsTheProgressWindowAndLaterUpdatesFindNoWindow) {
     std::unique_ptr<Machine> machine = Snapshot();
     ASSERT_TRUE(machine);
+    EnvironmentTestHooks::Installed();
     ScopedVariables variables;
     variables.Set("QUORVANE_TEST_CANCEL_SCAN", "1");
     {

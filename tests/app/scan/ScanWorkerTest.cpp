@@ -16,6 +16,7 @@
 #include "platform/wmi/MemoryWbem.h"
 #include "report/NXmlParser.h"
 #include "report/Xml_Maker_StraightThrough.h"
+#include "tests/report/AttributeOf.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ std::vector<std::u16string> SectionNames(const std::u16string& report) {
                         : nullptr;
     for (unsigned i = 0; machine && i < machine->GetChildCount(); ++i) {
         Node* child = machine->GetChild(i);
-        names.push_back(child->GetName() == u"Class" ? child->GetAttribute(u"ClassName")
+        names.push_back(child->GetName() == u"Class" ? AttributeOf(*child, u"ClassName")
                                                      : child->GetName());
     }
     return names;
@@ -224,8 +225,8 @@ TEST(ScanWorker, WithoutTheServiceTheReportSaysSoAndGoesOn) {
     parser.Parse(*report);
     Node* error = parser.GetDocumentElement()->FindNode(u"Machine/Error");
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->GetAttribute(u"ErrCode"), u"NO_WMI");
-    EXPECT_EQ(error->GetAttribute(u"Message"),
+    EXPECT_EQ(AttributeOf(*error, u"ErrCode"), u"NO_WMI");
+    EXPECT_EQ(AttributeOf(*error, u"Message"),
               LoadLocalisedString(ProgramResources(), 148, GetUiLanguage()));
 }
 
@@ -269,7 +270,7 @@ TEST(ScanWorker, UnreadableFactsKeepTheirDefaults) {
     parser.Parse(*report);
     Node* document = parser.GetDocumentElement();
     EXPECT_EQ(Node::GetValueByPath(document, u"_/Report/Wrkst_Name/Value"), u"(N/A)");
-    EXPECT_EQ(parser.GetDocumentElement()->FindNode(u"Machine")->GetAttribute(u"AvailMem"), u"");
+    EXPECT_EQ(AttributeOf(*parser.GetDocumentElement()->FindNode(u"Machine"), u"AvailMem"), u"");
     EXPECT_EQ(progress.steps, StepsOfACompleteScan())
         << "software steps count even when they write nothing";
 }

@@ -51,14 +51,14 @@ TEST(PciIdsParserTest, FindsNamesByNumber) {
          [](auto db) { return FindPciDeviceName(db, 0x1af4, 0x1043); }, std::nullopt},
         {"device of unknown vendor", [](auto db) { return FindPciDeviceName(db, 0x8086, 0x1000); },
          std::nullopt},
-        {"class", [](auto db) { return FindPciClassName(db, 0x02); }, "Network controller"},
         {"subclass", [](auto db) { return FindPciSubclassName(db, 0x01, 0x06); },
          "SATA controller"},
         {"subclass on the last line", [](auto db) { return FindPciSubclassName(db, 0x02, 0x00); },
          "Ethernet controller"},
         {"programming interface is not a subclass",
          [](auto db) { return FindPciSubclassName(db, 0x01, 0x01); }, std::nullopt},
-        {"unknown class", [](auto db) { return FindPciClassName(db, 0x03); }, std::nullopt},
+        {"subclass of an unknown class",
+         [](auto db) { return FindPciSubclassName(db, 0x03, 0x00); }, std::nullopt},
         {"empty database", [](auto) { return FindPciVendorName("", 0x1af4); }, std::nullopt},
     };
     for (const NameCase& c : cases) {
@@ -101,7 +101,6 @@ TEST(PciIdsParserTest, FilterKeepsWhatTheWantedNumbersNeed) {
          [](auto db) { return FindPciDeviceName(db, 0x8086, 0x1000); },
          {}},
         {"subclass", [](auto db) { return FindPciSubclassName(db, 0x01, 0x06); }, {}},
-        {"class", [](auto db) { return FindPciClassName(db, 0x01); }, {}},
     };
     for (const NameCase& c : same) {
         EXPECT_EQ(c.lookup(kept), c.lookup(kDatabase)) << c.what;
@@ -109,7 +108,9 @@ TEST(PciIdsParserTest, FilterKeepsWhatTheWantedNumbersNeed) {
     const NameCase dropped[] = {
         {"unwanted vendor", [](auto db) { return FindPciVendorName(db, 0x0e11); }, {}},
         {"unwanted device", [](auto db) { return FindPciDeviceName(db, 0x1af4, 0x1000); }, {}},
-        {"unwanted class", [](auto db) { return FindPciClassName(db, 0x02); }, {}},
+        {"subclass of an unwanted class",
+         [](auto db) { return FindPciSubclassName(db, 0x02, 0x00); },
+         {}},
         {"unwanted subclass", [](auto db) { return FindPciSubclassName(db, 0x01, 0x00); }, {}},
     };
     for (const NameCase& c : dropped) {

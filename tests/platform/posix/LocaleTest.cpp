@@ -227,8 +227,7 @@ TEST(SystemDefaultLanguage, IsALanguageTheTableAgreesWith) {
     EXPECT_EQ(LanguageFromPosixName(language.localeName).id, language.id);
 }
 
-TEST(FileTime, ConvertsToAndFromUnixSeconds) {
-    EXPECT_EQ(UnixSecondsToFileTime(1'244'799'307), 128'892'729'070'000'000);
+TEST(FileTime, ConvertsToUnixSeconds) {
     EXPECT_EQ(FileTimeToUnixSeconds(128'892'729'070'000'000), 1'244'799'307);
 
     const struct {
@@ -243,7 +242,6 @@ TEST(FileTime, ConvertsToAndFromUnixSeconds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unixSeconds);
-        EXPECT_EQ(UnixSecondsToFileTime(c.unixSeconds), c.fileTime);
         EXPECT_EQ(FileTimeToUnixSeconds(c.fileTime), c.unixSeconds);
     }
 }
@@ -264,20 +262,22 @@ TEST(FileTime, PartSecondsBelongToTheSecondTheyStartIn) {
     }
 }
 
-TEST(FileTime, InstantsBeyondTheRangeClampInsteadOfWrapping) {
+TEST(FileTime, InstantsAtTheEndsOfTheRangeDoNotWrap) {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
-    EXPECT_EQ(UnixSecondsToFileTime(kMax), kMax);
-    EXPECT_EQ(UnixSecondsToFileTime(kMin), kMin);
     EXPECT_EQ(FileTimeToUnixSeconds(kMax), kMax / kOneSecond - 11'644'473'600);
     EXPECT_EQ(FileTimeToUnixSeconds(kMin), kMin / kOneSecond - 1 - 11'644'473'600);
 }
 
 TEST(FileTime, CurrentFileTimeAgreesWithTheCLibraryClock) {
-    const std::int64_t before = UnixSecondsToFileTime(std::time(nullptr));
+    // FILETIME counts from 1601, 11,644,473,600 seconds before the C library's clock starts.
+    const auto fileTimeOf = [](std::time_t unixSeconds) {
+        return (static_cast<std::int64_t>(unixSeconds) + 11'644'473'600) * kOneSecond;
+    };
+    const std::int64_t before = fileTimeOf(std::time(nullptr));
     const std::int64_t now = CurrentFileTime();
     // time() may read a coarser clock that lags by a tick, hence the second of slack.
-    const std::int64_t after = UnixSecondsToFileTime(std::time(nullptr)) + 2 * kOneSecond;
+    const std::int64_t after = fileTimeOf(std::time(nullptr)) + 2 * kOneSecond;
     EXPECT_GE(now, before);
     EXPECT_LT(now, after);
 }

@@ -21,6 +21,7 @@
 #include "platform/devices/Devices.h"
 #include "report/NXmlParser.h"
 #include "report/Xml_Maker_StraightThrough.h"
+#include "tests/report/AttributeOf.h"
 
 namespace {
 
@@ -367,7 +368,7 @@ TEST(WMIReportOnTheService, WritesClassSectionsThatParseWithTheServicesValues) {
     ASSERT_NE(classes, nullptr);
     ASSERT_EQ(classes->GetChildCount(), 2u);
     Node* system = classes->GetChild(0);
-    EXPECT_EQ(system->GetAttribute(u"ClassName"), u"Win32_OperatingSystem");
+    EXPECT_EQ(AttributeOf(*system, u"ClassName"), u"Win32_OperatingSystem");
     ASSERT_EQ(system->GetChildCount(), 1u);
     Node* record = system->GetChild(0);
     EXPECT_EQ(record->GetName(), u"pseudo_Asset");
@@ -377,7 +378,7 @@ TEST(WMIReportOnTheService, WritesClassSectionsThatParseWithTheServicesValues) {
     ASSERT_TRUE(GetVersionExW(&version));
     Node* versionNode = Child(record, u"Version");
     ASSERT_NE(versionNode, nullptr);
-    EXPECT_EQ(Narrow(versionNode->GetAttribute(u"Value")),
+    EXPECT_EQ(Narrow(AttributeOf(*versionNode, u"Value")),
               std::to_string(version.dwMajorVersion) + "." +
                   std::to_string(version.dwMinorVersion) + "." +
                   std::to_string(version.dwBuildNumber));
@@ -385,15 +386,15 @@ TEST(WMIReportOnTheService, WritesClassSectionsThatParseWithTheServicesValues) {
     // record keeps the whole text.
     Node* name = Child(record, u"Name");
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->GetAttribute(u"Type"), u"Array");
+    EXPECT_EQ(AttributeOf(*name, u"Type"), u"Array");
     EXPECT_EQ(name->GetChildCount(), 3u);
-    EXPECT_NE(record->GetAttribute(u"Name").find(u'|'), std::u16string::npos);
+    EXPECT_NE(AttributeOf(*record, u"Name").find(u'|'), std::u16string::npos);
     Node* primary = Child(record, u"Primary");
     ASSERT_NE(primary, nullptr);
-    EXPECT_EQ(primary->GetAttribute(u"Value"), u"True");
+    EXPECT_EQ(AttributeOf(*primary, u"Value"), u"True");
 
     Node* floppy = classes->GetChild(1);
-    EXPECT_EQ(floppy->GetAttribute(u"ClassName"), u"Win32_FloppyDrive");
+    EXPECT_EQ(AttributeOf(*floppy, u"ClassName"), u"Win32_FloppyDrive");
     EXPECT_EQ(floppy->GetChildCount(), 0u);
 }
 

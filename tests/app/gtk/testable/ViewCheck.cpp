@@ -1,4 +1,4 @@
-#include "app/gtk/ViewCheck.h"
+#include "tests/app/gtk/testable/ViewCheck.h"
 
 #include <unistd.h>
 

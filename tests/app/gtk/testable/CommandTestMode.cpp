@@ -1,4 +1,4 @@
-#include "app/gtk/CommandTestMode.h"
+#include "tests/app/gtk/testable/CommandTestMode.h"
 
 #include <cstdio>
 #include <cstdlib>

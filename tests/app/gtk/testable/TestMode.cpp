@@ -1,4 +1,4 @@
-#include "app/gtk/TestMode.h"
+#include "tests/app/gtk/testable/TestMode.h"
 
 #include <cstdio>
 #include <cstdlib>
