@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,42 +41,32 @@ std::string Unescaped(std::string_view text) {
     return plain;
 }
 
-// The value of WIN.INI's [Mail] MAPI as it was, put back when the test ends.
-class WinIniMailSetting {
+// A key of WIN.INI's [Mail] section that only this test uses, so that the MAPI entry other
+// tests of the prefix rely on is never changed; removed when the test ends.
+class WinIniMailKey {
 public:
-    WinIniMailSetting() {
-        wchar_t value[64] = {};
-        GetProfileStringW(L"Mail", L"MAPI", L"\x1", value, 64);
-        if (std::wstring(value) != L"\x1") {
-            original = value;
-        }
-    }
-    ~WinIniMailSetting() { Store(original ? original->c_str() : nullptr); }
+    static constexpr wchar_t kName[] = L"QuorvaneTestMapi";
+
+    ~WinIniMailKey() { Store(nullptr); }
 
     // Nothing removes the key.
-    static bool Store(const wchar_t* value) {
-        return WriteProfileStringW(L"Mail", L"MAPI", value) != FALSE;
-    }
-
-private:
-    std::optional<std::wstring> original;
+    bool Store(const wchar_t* value) { return WriteProfileStringW(L"Mail", kName, value) != FALSE; }
 };
 
 TEST(WindowsMailSystemTest, MailSettingReadsTheMailSectionOfWinIni) {
-    WinIniMailSetting kept;
+    WinIniMailKey key;
     struct Case {
-        const wchar_t* stored;  // nullptr: no such key
+        const wchar_t* stored;  // nullptr: no such key, as when no mail system is registered
         const char* read;
     };
     const Case cases[] = {{L"1", "1"}, {L"0", "0"}, {nullptr, "not there"}};
     WindowsMailSystem mail;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
-        ASSERT_TRUE(WinIniMailSetting::Store(c.stored));
-        EXPECT_EQ(mail.MailSetting("MAPI", "not there"), c.read);
-        EXPECT_EQ(mail.MailSetting("mapi", "not there"), c.read) << "keys have no case";
+        ASSERT_TRUE(key.Store(c.stored));
+        EXPECT_EQ(mail.MailSetting("QuorvaneTestMapi", "not there"), c.read);
+        EXPECT_EQ(mail.MailSetting("quorvanetestmapi", "not there"), c.read) << "keys have no case";
     }
-    EXPECT_EQ(mail.MailSetting("NoSuchKey", "0"), "0");
 }
 
 // Wine's mail library hands a message to the mail program named in its settings, as a mailto:
