@@ -1,17 +1,15 @@
 #include "tests/support/LoopbackHttpServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
+#include "tests/support/LoopbackSockets.h"
+#include "tests/support/TestSystem.h"
+
 namespace {
+
+namespace sockets = loopback_sockets;
 
 // A client that stops sending is given up after this long, so that a broken test cannot hang.
 constexpr int kClientWaitMilliseconds = 10000;
@@ -52,13 +50,13 @@ std::size_t ContentLength(std::string_view head) {
 }
 
 // Reads what the client sends into `buffer`; false once it closed, failed or went quiet.
-bool ReceiveMore(int connection, std::string& buffer) {
-    pollfd wait{connection, POLLIN, 0};
-    if (poll(&wait, 1, kClientWaitMilliseconds) <= 0) {
+bool ReceiveMore(sockets::Socket connection, std::string& buffer) {
+    if (sockets::Wait(connection, false, sockets::kNoSocket, kClientWaitMilliseconds) !=
+        sockets::Readiness::Ready) {
         return false;
     }
     char chunk[4096];
-    ssize_t count = recv(connection, chunk, sizeof chunk, 0);
+    long count = sockets::Receive(connection, chunk, sizeof chunk);
     if (count <= 0) {
         return false;
     }
@@ -132,47 +130,31 @@ LoopbackHttpServer::Answer LoopbackHttpServer::Endless(int status, std::string_v
 LoopbackHttpServer::LoopbackHttpServer(std::vector<Answer> scripted)
     : answers(std::move(scripted)) {
     // Requests to this server must not go through a proxy the environment may name.
-    setenv("no_proxy", "127.0.0.1", 1);
-    setenv("NO_PROXY", "127.0.0.1", 1);
+    test_system::SetVariable("no_proxy", "127.0.0.1");
+    test_system::SetVariable("NO_PROXY", "127.0.0.1");
 
-    int wake[2];
-    if (pipe(wake) != 0) {
+    if (!sockets::MakeWakePair(wakeRead, wakeWrite)) {
         return;
     }
-    wakeRead = wake[0];
-    wakeWrite = wake[1];
-    int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (socketFd < 0 ||
-        bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(socketFd, 16) != 0 ||
-        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (socketFd >= 0) {
-            close(socketFd);
-        }
+    sockets::Socket socket = sockets::BindLoopback(port);
+    if (socket == sockets::kNoSocket || !sockets::Listen(socket)) {
+        sockets::Close(socket);
         return;
     }
-    listener = socketFd;
-    port = ntohs(address.sin_port);
+    listener = socket;
     thread = std::thread(&LoopbackHttpServer::Serve, this);
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
     Stop();
-    for (int fd : {listener, wakeRead, wakeWrite}) {
-        if (fd >= 0) {
-            close(fd);
-        }
+    for (sockets::Socket socket : {listener, wakeRead, wakeWrite}) {
+        sockets::Close(socket);
     }
 }
 
 void LoopbackHttpServer::Stop() {
     if (thread.joinable()) {
-        char stop = 1;
-        (void)!write(wakeWrite, &stop, 1);
+        sockets::Wake(wakeWrite);
         thread.join();
     }
 }
@@ -192,42 +174,29 @@ std::vector<std::size_t> LoopbackHttpServer::AnswerBytesSent() const {
 }
 
 std::uint16_t LoopbackHttpServer::ClosedPort() {
-    int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
     std::uint16_t freePort = 0;
-    if (socketFd >= 0 &&
-        bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        freePort = ntohs(address.sin_port);
-    }
-    if (socketFd >= 0) {
-        close(socketFd);
-    }
+    sockets::Close(sockets::BindLoopback(freePort));
     return freePort;
 }
 
 void LoopbackHttpServer::Serve() {
     std::size_t served = 0;
     for (;;) {
-        pollfd waits[2] = {{listener, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN) != 0) {
+        if (sockets::Wait(listener, false, wakeRead, -1) != sockets::Readiness::Ready) {
             return;
         }
-        int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) {
+        sockets::Socket connection = sockets::Accept(listener);
+        if (connection == sockets::kNoSocket) {
             continue;
         }
         Answer none;
         Handle(connection, answers.empty() ? none : answers[std::min(served, answers.size() - 1)]);
         ++served;
-        close(connection);
+        sockets::Close(connection);
     }
 }
 
-void LoopbackHttpServer::Handle(int connection, const Answer& answer) {
+void LoopbackHttpServer::Handle(sockets::Socket connection, const Answer& answer) {
     std::string received;
     std::size_t headEnd;
     while ((headEnd = received.find("\r\n\r\n")) == std::string::npos) {
@@ -264,18 +233,18 @@ void LoopbackHttpServer::Handle(int connection, const Answer& answer) {
     answerBytesSent.push_back(sent);
 }
 
-bool LoopbackHttpServer::SendAll(int connection, std::string_view bytes, std::size_t& sent) {
+bool LoopbackHttpServer::SendAll(sockets::Socket connection, std::string_view bytes,
+                                 std::size_t& sent) {
     while (!bytes.empty()) {
         // A client that stops reading must not keep the server from stopping.
-        pollfd waits[2] = {{connection, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0 || (waits[1].revents & POLLIN) != 0) {
+        if (sockets::Wait(connection, true, wakeRead, -1) != sockets::Readiness::Ready) {
             return false;
         }
-        ssize_t count = send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        long count = sockets::SendSome(connection, bytes.data(), bytes.size());
+        if (count == 0) {
             continue;
         }
-        if (count <= 0) {
+        if (count < 0) {
             return false;
         }
         sent += static_cast<std::size_t>(count);
@@ -285,6 +254,6 @@ bool LoopbackHttpServer::SendAll(int connection, std::string_view bytes, std::si
 }
 
 bool LoopbackHttpServer::Pause(std::chrono::milliseconds pause) {
-    pollfd wake{wakeRead, POLLIN, 0};
-    return poll(&wake, 1, static_cast<int>(pause.count())) == 0;
+    return sockets::Wait(sockets::kNoSocket, false, wakeRead, static_cast<int>(pause.count())) ==
+           sockets::Readiness::TimedOut;
 }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LoopbackSockets.h"
+
 // A request as it arrived, byte for byte.
 struct RecordedRequest {
     std::string head;  // request line and header lines, up to the blank line
@@ -54,7 +56,7 @@ public:
     void Stop();
 
     // False when no socket could be set up; then nothing listens.
-    bool Listening() const { return listener >= 0; }
+    bool Listening() const { return listener != loopback_sockets::kNoSocket; }
     std::uint16_t Port() const { return port; }
     // "http://127.0.0.1:PORT".
     std::string Url() const;
@@ -68,17 +70,17 @@ public:
 
 private:
     void Serve();
-    void Handle(int connection, const Answer& answer);
+    void Handle(loopback_sockets::Socket connection, const Answer& answer);
     // Sends all of `bytes`, adding them to `sent`; false once the client is gone or the server
     // stops.
-    bool SendAll(int connection, std::string_view bytes, std::size_t& sent);
+    bool SendAll(loopback_sockets::Socket connection, std::string_view bytes, std::size_t& sent);
     // Waits `pause`; false when the server stops meanwhile.
     bool Pause(std::chrono::milliseconds pause);
 
     std::vector<Answer> answers;
-    int listener = -1;
-    int wakeRead = -1;
-    int wakeWrite = -1;
+    loopback_sockets::Socket listener = loopback_sockets::kNoSocket;
+    loopback_sockets::Socket wakeRead = loopback_sockets::kNoSocket;
+    loopback_sockets::Socket wakeWrite = loopback_sockets::kNoSocket;
     std::uint16_t port = 0;
     mutable std::mutex mutex;
     std::vector<RecordedRequest> requests;

@@ -79,7 +79,7 @@ std::string NumberedBytes(std::size_t size) {
     return bytes;
 }
 
-TEST(CurlRequestTest, SendsTheRequestLineHeadersAndBodyAsGiven) {
+TEST(HttpRequestTest, SendsTheRequestLineHeadersAndBodyAsGiven) {
     LoopbackHttpServer server({LoopbackHttpServer::Reply(200, "ok")});
     ASSERT_TRUE(server.Listening());
     OpenedRequest opened = Open(server.Port());
@@ -87,7 +87,7 @@ TEST(CurlRequestTest, SendsTheRequestLineHeadersAndBodyAsGiven) {
     ASSERT_TRUE(
         opened.request->AddRequestHeaders("Content-Type: text/plain", http::kAddHeaderReplace));
     // NUL bytes inside and at the end of a body are part of it. The body is long enough (over a
-    // megabyte) for the library to ask for a go-ahead before sending it, unless told not to.
+    // megabyte) for a library to ask for a go-ahead before sending it, unless told not to.
     std::string body = NumberedBytes((1 << 20) + 998);
     body[10] = '\0';
     body += std::string(2, '\0');
@@ -110,7 +110,7 @@ TEST(CurlRequestTest, SendsTheRequestLineHeadersAndBodyAsGiven) {
     EXPECT_TRUE(request.body == body) << "the body arrived changed";
 }
 
-TEST(CurlRequestTest, ObjectNameBecomesThePathOfTheRequestLine) {
+TEST(HttpRequestTest, ObjectNameBecomesThePathOfTheRequestLine) {
     struct Case {
         const char* objectName;
         const char* requestLine;
@@ -142,7 +142,7 @@ TEST(CurlRequestTest, ObjectNameBecomesThePathOfTheRequestLine) {
     }
 }
 
-TEST(CurlRequestTest, AddedHeadersReplaceAddOrRemove) {
+TEST(HttpRequestTest, AddedHeadersReplaceAddOrRemove) {
     struct Call {
         const char* header;
         std::uint32_t modifiers;
@@ -189,7 +189,7 @@ TEST(CurlRequestTest, AddedHeadersReplaceAddOrRemove) {
     }
 }
 
-TEST(CurlRequestTest, StatusCodeIsTheAnswers) {
+TEST(HttpRequestTest, StatusCodeIsTheAnswers) {
     for (int status : {200, 404, 500}) {
         SCOPED_TRACE(status);
         LoopbackHttpServer server({LoopbackHttpServer::Reply(status, "body")});
@@ -205,7 +205,7 @@ TEST(CurlRequestTest, StatusCodeIsTheAnswers) {
     }
 }
 
-TEST(CurlRequestTest, ReadsFillTheBufferUntilTheBodyEnds) {
+TEST(HttpRequestTest, ReadsFillTheBufferUntilTheBodyEnds) {
     struct Case {
         const char* name;
         std::size_t bodySize;
@@ -235,7 +235,7 @@ TEST(CurlRequestTest, ReadsFillTheBufferUntilTheBodyEnds) {
     }
 }
 
-TEST(CurlRequestTest, RedirectsAreFollowed) {
+TEST(HttpRequestTest, RedirectsAreFollowed) {
     LoopbackHttpServer server({
         Answer{{"HTTP/1.1 302 Found\r\nLocation: /moved.aspx\r\nContent-Length: 4\r\n"
                 "Connection: close\r\n\r\ngone"}},
@@ -254,7 +254,7 @@ TEST(CurlRequestTest, RedirectsAreFollowed) {
     EXPECT_EQ(requests[1].RequestLine(), "GET /moved.aspx HTTP/1.1");
 }
 
-TEST(CurlRequestTest, SendingFailsWithTheReason) {
+TEST(HttpRequestTest, SendingFailsWithTheReason) {
     struct Case {
         const char* name;
         bool serverUp;
@@ -264,7 +264,6 @@ TEST(CurlRequestTest, SendingFailsWithTheReason) {
     const Case cases[] = {
         {"nothing listens", false, {}, http::kErrorCannotConnect},
         {"closed without an answer", true, Answer{}, http::kErrorInvalidServerResponse},
-        {"not HTTP", true, Answer{{"hello there\r\n\r\n"}}, http::kErrorInvalidServerResponse},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,7 +281,29 @@ TEST(CurlRequestTest, SendingFailsWithTheReason) {
     }
 }
 
-TEST(CurlRequestTest, ReadingFailsWhenTheBodyIsCutShort) {
+TEST(HttpRequestTest, AnAnswerThatIsNotHttpIsRefusedOrReadAsABodyWithoutAHead) {
+    // libcurl refuses it; Windows takes it for the oldest HTTP, a body with no head, status 200
+    // (Wine drops the first line, as if it were a status line). The body is then the answer's
+    // bytes, or their end, and nothing else.
+    const std::string answer = "hello there\r\nX-Test: 1\r\n\r\n";
+    LoopbackHttpServer server({Answer{{answer}}});
+    OpenedRequest opened = Open(server.Port());
+    ASSERT_NE(opened.request, nullptr);
+    std::uint32_t error = http::kOk;
+    if (!opened.request->SendRequest("x", error)) {
+        EXPECT_EQ(error, http::kErrorInvalidServerResponse) << http::ErrorName(error);
+        return;
+    }
+    std::uint32_t status = 0;
+    ASSERT_TRUE(opened.request->QueryStatusCode(status));
+    EXPECT_EQ(status, 200u);
+    ReadResult result = ReadAll(*opened.request, 2048);
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(answer.ends_with(result.bytes)) << result.bytes;
+    EXPECT_NE(result.bytes.find("X-Test: 1"), std::string::npos) << result.bytes;
+}
+
+TEST(HttpRequestTest, ReadingFailsWhenTheBodyIsCutShort) {
     LoopbackHttpServer server(
         {Answer{{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nonly this"}}});
     OpenedRequest opened = Open(server.Port());
@@ -306,7 +327,7 @@ Answer Trickled(std::string_view bytes, std::chrono::milliseconds pause) {
     return answer;
 }
 
-TEST(CurlRequestTest, DeadlineBoundsTheWholeExchange) {
+TEST(HttpRequestTest, DeadlineBoundsTheWholeExchange) {
     using std::chrono::milliseconds;
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 40\r\nConnection: close\r\n\r\n";
     const std::string body = NumberedBytes(40);
@@ -352,7 +373,7 @@ TEST(CurlRequestTest, DeadlineBoundsTheWholeExchange) {
     }
 }
 
-TEST(CurlRequestTest, ARequestIsSentOnceAndReadAfterwards) {
+TEST(HttpRequestTest, ARequestIsSentOnceAndReadAfterwards) {
     LoopbackHttpServer server({LoopbackHttpServer::Reply(200, "ok")});
     OpenedRequest opened = Open(server.Port());
     ASSERT_NE(opened.request, nullptr);
@@ -370,7 +391,7 @@ TEST(CurlRequestTest, ARequestIsSentOnceAndReadAfterwards) {
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
-TEST(CurlRequestTest, ConnectRefusesHostsThatAreNotHosts) {
+TEST(HttpRequestTest, ConnectRefusesHostsThatAreNotHosts) {
     std::unique_ptr<http::Session> session = http::OpenSession("TestAgent/1.0");
     ASSERT_NE(session, nullptr);
     for (const char* host : {"", "bad host", "a/b", "user@host", "host#x"}) {
