@@ -68,6 +68,34 @@ bool StartSystemService(const std::u16string& name) {
     return started;
 }
 
+std::vector<std::u16string> RunningServiceNames() {
+    std::vector<std::u16string> names;
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE);
+    if (!manager) {
+        return names;
+    }
+    DWORD needed = 0;
+    DWORD count = 0;
+    DWORD resume = 0;
+    EnumServicesStatusExW(manager, SC_ENUM_PROCESS_INFO, SERVICE_WIN32, SERVICE_ACTIVE, nullptr, 0,
+                          &needed, &count, &resume, nullptr);
+    std::vector<BYTE> buffer(needed);
+    resume = 0;
+    if (needed > 0 &&
+        EnumServicesStatusExW(manager, SC_ENUM_PROCESS_INFO, SERVICE_WIN32, SERVICE_ACTIVE,
+                              buffer.data(), needed, &needed, &count, &resume, nullptr)) {
+        const auto* services = reinterpret_cast<const ENUM_SERVICE_STATUS_PROCESSW*>(buffer.data());
+        for (DWORD i = 0; i < count; ++i) {
+            if (services[i].ServiceStatusProcess.dwCurrentState == SERVICE_RUNNING) {
+                std::wstring name = services[i].lpServiceName;
+                names.emplace_back(name.begin(), name.end());
+            }
+        }
+    }
+    CloseServiceHandle(manager);
+    return names;
+}
+
 void LeaveLastError(std::uint32_t error) {
     SetLastError(error);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the tests of the machine's Windows implementations read of the system another way, from a
 // file of its own: where <windows.h> is included our Windows-named constants cannot be spelt.
@@ -29,6 +30,9 @@ std::uint64_t ProgramImageAddress();
 
 // Asks the service manager to start the service; true when it starts or already runs.
 bool StartSystemService(const std::u16string& name);
+
+// The names of the Win32 services the manager says are running now.
+std::vector<std::u16string> RunningServiceNames();
 
 // Leaves `error` as the thread's last error, as an earlier call would.
 void LeaveLastError(std::uint32_t error);
