@@ -44,7 +44,7 @@ SystemFiles::SystemFiles(std::string rootFolder, std::shared_ptr<const SystemCal
         root.pop_back();
     }
     if (!calls) {
-        calls = root == "/" ? LiveSystemCalls() : std::make_shared<FixedSystemCalls>();
+        calls = root == "/" ? LiveSystemCalls() : std::make_shared<SystemCalls>();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/linux/LinuxSystem.h"
+#include "tests/platform/linux/support/FixedSystemCalls.h"
 
 #include <sys/stat.h>
 

@@ -11,6 +11,7 @@
 #include "WmiValues.h"
 #include "base/TextEncoding.h"
 #include "tests/platform/linux/LoadLinuxClass.h"
+#include "tests/platform/linux/support/FixedSystemCalls.h"
 
 namespace {
 

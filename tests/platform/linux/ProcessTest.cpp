@@ -12,6 +12,7 @@
 #include "WmiValues.h"
 #include "platform/linux/wmi/Common.h"
 #include "tests/platform/linux/LoadLinuxClass.h"
+#include "tests/platform/linux/support/FixedSystemCalls.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "TempTree.h"
 #include "WmiValues.h"
 #include "tests/platform/linux/LoadLinuxClass.h"
+#include "tests/platform/linux/support/FixedSystemCalls.h"
 
 namespace {
 

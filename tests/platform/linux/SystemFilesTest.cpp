@@ -1,4 +1,5 @@
 #include "platform/linux/SystemFiles.h"
+#include "tests/platform/linux/support/FixedSystemCalls.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/linux/SystemFiles.h"
+#include "tests/platform/linux/support/FixedSystemCalls.h"
 
 // A folder of files made for one test and removed after it, standing in for the root of a
 // machine. Used where a fixture holds bytes (an EDID, firmware tables, login records) that read

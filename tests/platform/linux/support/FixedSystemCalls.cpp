@@ -1,4 +1,4 @@
-#include "platform/linux/SystemCalls.h"
+#include "tests/platform/linux/support/FixedSystemCalls.h"
 
 namespace {
 
