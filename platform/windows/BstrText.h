@@ -9,7 +9,10 @@
 #include <string_view>
 #include <utility>
 
-// A BSTR this code owns, freed exactly once.
+// The text of a system string the caller does not own, which may hold NULs; empty for none.
+std::u16string TextOfBstr(BSTR text);
+
+// A system string this code owns, freed exactly once.
 class OwnedBstr {
 public:
     OwnedBstr() = default;
