@@ -45,13 +45,13 @@ public:
                                     std::unique_ptr<WbemEnumerator>& enumerator,
                                     std::optional<std::u16string>& errorDescription) override {
         errorDescription.reset();
-        OwnedBstr name = OwnedBstr::FromUtf16(className);
-        if (!name.Get()) {
+        std::optional<OwnedBstr> name = OwnedBstr::FromUtf16(className);
+        if (!name) {
             return win::WBEM_E_OUT_OF_MEMORY;
         }
         ComPtr<IEnumWbemClassObject> instances;
         HRESULT result =
-            services->CreateInstanceEnum(name.Get(), flags, nullptr, instances.GetAddressOf());
+            services->CreateInstanceEnum(name->Get(), flags, nullptr, instances.GetAddressOf());
         if (FAILED(result)) {
             errorDescription = com_result::TakeErrorDescription();
         } else if (instances) {
@@ -70,12 +70,12 @@ public:
 
     win::HRESULT ConnectServer(std::u16string_view namespacePath,
                                std::unique_ptr<WbemServices>& services) override {
-        OwnedBstr path = OwnedBstr::FromUtf16(namespacePath);
-        if (!path.Get()) {
+        std::optional<OwnedBstr> path = OwnedBstr::FromUtf16(namespacePath);
+        if (!path) {
             return win::WBEM_E_OUT_OF_MEMORY;
         }
         ComPtr<IWbemServices> connected;
-        HRESULT result = locator->ConnectServer(path.Get(), nullptr, nullptr, nullptr, 0, nullptr,
+        HRESULT result = locator->ConnectServer(path->Get(), nullptr, nullptr, nullptr, 0, nullptr,
                                                 nullptr, connected.GetAddressOf());
         if (FAILED(result)) {
             return com_result::FromSystem(result);

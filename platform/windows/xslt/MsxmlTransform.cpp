@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/windows/xslt/BstrText.h"
+#include "platform/windows/BstrText.h"
 #include "platform/windows/xslt/ComApartment.h"
 #include "platform/windows/xslt/MsxmlClassIds.h"
 #include "platform/windows/xslt/MsxmlDocument.h"

@@ -7,7 +7,7 @@
 
 #include "base/TextTrim.h"
 #include "platform/windows/WideText.h"
-#include "platform/windows/xslt/BstrText.h"
+#include "platform/windows/BstrText.h"
 #include "platform/xslt/XsltTransform.h"
 
 namespace xslt_hresult {

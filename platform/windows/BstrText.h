@@ -9,6 +9,9 @@
 #include <string_view>
 #include <utility>
 
+// The text of a system string, which may hold NULs; empty for none.
+std::u16string TextOfBstr(BSTR text);
+
 // A BSTR this code owns, freed exactly once.
 class OwnedBstr {
 public:

@@ -1,4 +1,4 @@
-#include "platform/windows/xslt/BstrText.h"
+#include "platform/windows/BstrText.h"
 
 #include <limits>
 
@@ -27,6 +27,13 @@ std::optional<OwnedBstr> OwnedBstr::FromUtf8(std::string_view text) {
     return FromUtf16(*wide);
 }
 
+std::u16string TextOfBstr(BSTR text) {
+    if (!text) {
+        return {};
+    }
+    return windows_text::ToUtf16(std::wstring_view(text, SysStringLen(text)));
+}
+
 std::u16string OwnedBstr::ToUtf16() const {
-    return windows_text::ToUtf16(View());
+    return TextOfBstr(text_);
 }
