@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/TextTrim.h"
-#include "platform/windows/WideText.h"
 #include "platform/windows/BstrText.h"
+#include "platform/windows/WideText.h"
 #include "platform/windows/xslt/MsxmlClassIds.h"
 #include "platform/windows/xslt/XsltHresult.h"
 #include "platform/xslt/XsltTransform.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "base/TextTrim.h"
-#include "platform/windows/WideText.h"
 #include "platform/windows/BstrText.h"
+#include "platform/windows/WideText.h"
 #include "platform/xslt/XsltTransform.h"
 
 namespace xslt_hresult {
