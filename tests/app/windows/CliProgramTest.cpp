@@ -2,11 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "base/FileAccess.h"
 #include "tests/app/windows/ProgramRun.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TemporaryFolder.h"
@@ -17,11 +16,12 @@ namespace {
 
 const std::wstring kSample = L"samples\\report.xml";
 
+// The whole file; empty when there is none.
 std::string FileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    std::error_code error;
+    std::u8string name = path.u8string();
+    return file_access::ReadFileBounded(std::string(name.begin(), name.end()), 1u << 30, error)
+        .value_or("");
 }
 
 std::wstring Wide(const std::string& ascii) {
