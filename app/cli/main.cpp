@@ -140,6 +140,9 @@ int Run(int argc, char** argv) {
 
     CLI::App app{"Quorvane support report, for terminals and scripts"};
     app.require_subcommand(1);
+    // Options are written as on every system: on Windows "/name" would otherwise be taken for an
+    // option where it names a file. The subcommands inherit this.
+    app.allow_windows_style_options(false);
     int language = 0;
     app.add_option("--lang", language,
                    "UI language: 1033 English, 1031 German, 1036 French, 1041 Japanese, "
