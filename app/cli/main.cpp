@@ -11,9 +11,9 @@
 #include "app/cli/HtmlCommand.h"
 #include "app/cli/ScanCommand.h"
 #include "app/cli/SendCommand.h"
+#include "app/cli/SystemMail.h"
 #include "base/Environment.h"
 #include "localisation/Localisation.h"
-#include "platform/curl/CurlMailSystem.h"
 #include "platform/terminal/Terminal.h"
 
 namespace {
@@ -118,8 +118,8 @@ const std::vector<Command>& CommandTable() {
              if (a.profileOption->count() > 0) {
                  a.send.profile = a.profile;
              }
-             CurlMailSystem mail;
-             return RunSendCommand(a.send, mail, std::cout, std::cerr);
+             std::unique_ptr<MailSystem> mail = MakeSystemMail();
+             return RunSendCommand(a.send, *mail, std::cout, std::cerr);
          }},
         {"html",
          "Write the report view as a folder any browser opens (index.html), in the UI language "
@@ -135,9 +135,14 @@ const std::vector<Command>& CommandTable() {
 
 int Run(int argc, char** argv) {
     ChooseUiLanguage();
+    // Report text and UTF-16 bytes reach standard output exactly as written.
+    terminal::WriteBytesAsGiven();
 
     CLI::App app{"Quorvane support report, for terminals and scripts"};
     app.require_subcommand(1);
+    // Options are written as on every system: on Windows "/name" would otherwise be taken for an
+    // option where it names a file. The subcommands inherit this.
+    app.allow_windows_style_options(false);
     int language = 0;
     app.add_option("--lang", language,
                    "UI language: 1033 English, 1031 German, 1036 French, 1041 Japanese, "

@@ -31,4 +31,9 @@ bool CatchInterrupt(std::atomic<bool>& requested) {
     return sigaction(SIGINT, &action, nullptr) == 0;
 }
 
+bool WriteBytesAsGiven() {
+    // POSIX streams pass bytes through, and terminals take UTF-8 as the locale says.
+    return true;
+}
+
 }  // namespace terminal

@@ -12,4 +12,9 @@ bool ErrorIsTerminal();
 // the handler is in place.
 bool CatchInterrupt(std::atomic<bool>& requested);
 
+// From now on standard output carries the bytes the program writes as they are (a Windows text
+// stream would make each LF a CR LF, breaking UTF-16 output), and a console shows the UTF-8 of
+// messages as text; true when done.
+bool WriteBytesAsGiven();
+
 }  // namespace terminal

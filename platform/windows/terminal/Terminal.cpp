@@ -1,6 +1,10 @@
 #include "platform/terminal/Terminal.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 namespace terminal {
 
@@ -31,6 +35,18 @@ bool ErrorIsTerminal() {
 bool CatchInterrupt(std::atomic<bool>& requested) {
     interruptFlag.store(&requested);
     return SetConsoleCtrlHandler(OnControl, TRUE) != 0;
+}
+
+bool WriteBytesAsGiven() {
+    std::fflush(stdout);
+    bool binary = _setmode(_fileno(stdout), _O_BINARY) != -1;
+    // Only a console has an output code page; a pipe or a file takes the bytes as they are.
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
+        GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode)) {
+        SetConsoleOutputCP(CP_UTF8);
+    }
+    return binary;
 }
 
 }  // namespace terminal

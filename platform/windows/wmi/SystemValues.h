@@ -12,7 +12,6 @@
 
 // An owner of the system's variants, freed on every path exactly once (its strings' owner is
 // platform/windows/BstrText.h).
-
 class OwnedVariant {
 public:
     OwnedVariant() { VariantInit(&value); }
