@@ -2,11 +2,11 @@
 // report of any size without keeping a large file:
 //
 //   quorvane-bench-report PROCESSES OUTPUT
-#include <charconv>
 #include <cstdio>
 #include <string_view>
 #include <system_error>
 
+#include "base/NumberText.h"
 #include "base/TextEncoding.h"
 #include "bench/SyntheticReport.h"
 #include "platform/files/ReplaceFile.h"
@@ -14,8 +14,7 @@
 int main(int argc, char** argv) {
     int processes = 0;
     std::string_view count = argc == 3 ? argv[1] : "";
-    auto [end, parsed] = std::from_chars(count.data(), count.data() + count.size(), processes);
-    if (argc != 3 || parsed != std::errc() || end != count.data() + count.size() || processes < 0) {
+    if (argc != 3 || !ParseNumber(count, processes) || processes < 0) {
         std::fprintf(stderr, "usage: quorvane-bench-report PROCESSES OUTPUT\n");
         return 2;
     }
