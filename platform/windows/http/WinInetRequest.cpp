@@ -1,7 +1,12 @@
 #include "platform/windows/http/WinInetRequest.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "base/TextTrim.h"
 #include "platform/windows/WideText.h"
@@ -32,8 +37,39 @@ bool SetTimeout(HINTERNET handle, DWORD option, std::chrono::milliseconds timeou
 
 }  // namespace
 
-WinInetRequest::WinInetRequest(InternetHandle requestHandle, SharedInternetHandle connection)
-    : connectionKept(std::move(connection)), request(std::move(requestHandle)) {}
+// One sending of the request, shared by the thread that sends and the request that waits for it,
+// so that a request given up leaves the thread its handles and its copy of the body.
+struct WinInetRequest::Sending {
+    // Closed in the reverse order: the request first.
+    SharedInternetHandle session;
+    SharedInternetHandle connection;
+    SharedInternetHandle request;
+    std::string body;
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool succeeded = false;
+    DWORD failure = ERROR_SUCCESS;
+
+    void Run() {
+        // The body may hold NUL bytes: its length is given.
+        bool result = HttpSendRequestW(request->Get(), nullptr, 0, body.data(),
+                                       static_cast<DWORD>(body.size())) != FALSE;
+        DWORD code = result ? ERROR_SUCCESS : GetLastError();
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        succeeded = result;
+        failure = code;
+        ended.notify_all();
+    }
+};
+
+WinInetRequest::WinInetRequest(InternetHandle requestHandle, SharedInternetHandle connection,
+                               SharedInternetHandle session)
+    : sessionKept(std::move(session)),
+      connectionKept(std::move(connection)),
+      request(std::make_shared<InternetHandle>(std::move(requestHandle))) {}
 
 bool WinInetRequest::AddRequestHeaders(std::string_view header, std::uint32_t modifiers) {
     // A line end may end the header, as callers write them, but nothing may come after one.
@@ -51,7 +87,7 @@ bool WinInetRequest::AddRequestHeaders(std::string_view header, std::uint32_t mo
     DWORD flags = replacing && !removing ? HTTP_ADDREQ_FLAG_REPLACE | HTTP_ADDREQ_FLAG_ADD
                   : replacing            ? HTTP_ADDREQ_FLAG_REPLACE
                                          : HTTP_ADDREQ_FLAG_ADD;
-    if (HttpAddRequestHeadersW(request.Get(), wide->c_str(), static_cast<DWORD>(wide->size()),
+    if (HttpAddRequestHeadersW(request->Get(), wide->c_str(), static_cast<DWORD>(wide->size()),
                                flags)) {
         return true;
     }
@@ -76,7 +112,7 @@ void WinInetRequest::LimitTimeouts() {
         auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sentAt);
         left = std::max(deadline - passed, std::chrono::milliseconds(1));
     }
-    HINTERNET handle = request.Get();
+    HINTERNET handle = request->Get();
     SetTimeout(handle, INTERNET_OPTION_CONNECT_TIMEOUT, std::min(kConnectTimeout, left));
     SetTimeout(handle, INTERNET_OPTION_SEND_TIMEOUT, std::min(kStalledTimeout, left));
     SetTimeout(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, std::min(kStalledTimeout, left));
@@ -103,10 +139,7 @@ bool WinInetRequest::SendRequest(std::string_view body, std::uint32_t& error) {
     sent = true;
     sentAt = Clock::now();
     LimitTimeouts();
-    // The body may hold NUL bytes: its length is given.
-    if (!HttpSendRequestW(request.Get(), nullptr, 0, const_cast<char*>(body.data()),
-                          static_cast<DWORD>(body.size()))) {
-        error = LastFailure();
+    if (!SendWithinDeadline(body, error)) {
         return false;
     }
     if (Expired()) {
@@ -123,11 +156,40 @@ bool WinInetRequest::SendRequest(std::string_view body, std::uint32_t& error) {
     return true;
 }
 
+bool WinInetRequest::SendWithinDeadline(std::string_view body, std::uint32_t& error) {
+    auto sending = std::make_shared<Sending>();
+    sending->session = sessionKept;
+    sending->connection = connectionKept;
+    sending->request = request;
+    sending->body.assign(body);
+    if (deadline == kNoDeadline) {
+        sending->Run();
+    } else {
+        try {
+            std::thread([sending] { sending->Run(); }).detach();
+        } catch (const std::system_error&) {
+            sending->Run();
+        }
+    }
+    std::unique_lock<std::mutex> lock(sending->mutex);
+    if (!sending->ended.wait_until(lock, sentAt + deadline, [&] { return sending->done; })) {
+        givenUp = true;
+        error = kErrorTimeout;
+        return false;
+    }
+    if (!sending->succeeded) {
+        SetLastError(sending->failure);
+        error = LastFailure();
+        return false;
+    }
+    return true;
+}
+
 bool WinInetRequest::QueryStatusCode(std::uint32_t& status) {
     DWORD code = 0;
     DWORD size = sizeof code;
-    if (!sent ||
-        !HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code,
+    if (!sent || givenUp ||
+        !HttpQueryInfoW(request->Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code,
                         &size, nullptr) ||
         code == 0) {
         return false;
@@ -139,7 +201,7 @@ bool WinInetRequest::QueryStatusCode(std::uint32_t& status) {
 std::optional<std::uint64_t> WinInetRequest::ContentLength() {
     wchar_t text[32] = {};
     DWORD size = sizeof text - sizeof text[0];
-    if (!HttpQueryInfoW(request.Get(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) {
+    if (!HttpQueryInfoW(request->Get(), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) {
         return std::nullopt;
     }
     std::uint64_t length = 0;
@@ -159,7 +221,7 @@ std::optional<std::uint64_t> WinInetRequest::ContentLength() {
 bool WinInetRequest::Read(char* buffer, std::size_t size, std::size_t& read, std::uint32_t& error) {
     read = 0;
     error = kOk;
-    if (!sent) {
+    if (!sent || givenUp) {
         error = kErrorIncorrectHandleState;
         return false;
     }
@@ -174,14 +236,14 @@ bool WinInetRequest::Read(char* buffer, std::size_t size, std::size_t& read, std
         }
         LimitTimeouts();
         DWORD available = 0;
-        if (!InternetQueryDataAvailable(request.Get(), &available, 0, 0)) {
+        if (!InternetQueryDataAvailable(request->Get(), &available, 0, 0)) {
             error = LastFailure();
             return false;
         }
         DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(
             {static_cast<std::size_t>(available), size - filled, std::size_t{MAXDWORD}}));
         DWORD got = 0;
-        if (wanted > 0 && !InternetReadFile(request.Get(), buffer + filled, wanted, &got)) {
+        if (wanted > 0 && !InternetReadFile(request->Get(), buffer + filled, wanted, &got)) {
             error = LastFailure();
             return false;
         }

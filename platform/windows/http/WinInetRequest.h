@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/http/Http.h"
 #include "platform/windows/http/InternetHandle.h"
@@ -14,15 +15,17 @@
 namespace http {
 
 // A request of the internet functions in their blocking form. Before each call that waits,
-// its time-outs are cut to what is left of the deadline; sending fails with kErrorTimeout when
-// the answer's head came only after the deadline, and the body is read in the pieces that have
-// arrived, so that a body trickling in is given up at its next piece after the deadline. (A
-// blocking call of the system cannot be ended early from this thread: a head trickling in holds
-// the sending until it is whole.)
+// its time-outs are cut to what is left of the deadline, and the body is read in the pieces that
+// have arrived, so that a body trickling in is given up at its next piece after the deadline.
+// The sending waits until the answer's head is whole, which a head trickling in can hold off
+// for ever, and nothing ends it early: with a deadline it runs on a thread of its own, and at the
+// deadline the request is given up (kErrorTimeout, and unusable afterwards) while that thread
+// finishes alone, keeping the handles it uses open until then.
 class WinInetRequest final : public Request {
 public:
-    // `connection` is kept open for as long as the request is.
-    WinInetRequest(InternetHandle requestHandle, SharedInternetHandle connection);
+    // `connection` and `session` are kept open for as long as the request is.
+    WinInetRequest(InternetHandle requestHandle, SharedInternetHandle connection,
+                   SharedInternetHandle session);
 
     bool AddRequestHeaders(std::string_view header, std::uint32_t modifiers) override;
     bool SetDeadline(std::chrono::milliseconds deadline) override;
@@ -33,7 +36,11 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    struct Sending;
+
     bool Expired() const;
+    // Sends the request and waits for the answer's head, no longer than the deadline.
+    bool SendWithinDeadline(std::string_view body, std::uint32_t& error);
     // Sets the connect, send and receive time-outs for the next call that waits.
     void LimitTimeouts();
     // Why the last internet call failed, as the layer says it.
@@ -41,11 +48,15 @@ private:
     // The number the answer's Content-Length gives, when it gives one.
     std::optional<std::uint64_t> ContentLength();
 
+    // Closed in the reverse order: the request first.
+    SharedInternetHandle sessionKept;
     SharedInternetHandle connectionKept;
-    InternetHandle request;
+    SharedInternetHandle request;
     std::chrono::milliseconds deadline = kNoDeadline;
     Clock::time_point sentAt;
     bool sent = false;
+    // The deadline passed while the sending still waited: the handle is the sending thread's.
+    bool givenUp = false;
     bool bodyEnded = false;
     std::uint64_t bodyRead = 0;
 };

@@ -91,7 +91,7 @@ public:
         if (!request) {
             return {nullptr, LastError()};
         }
-        return {std::make_unique<WinInetRequest>(std::move(request), connection), kOk};
+        return {std::make_unique<WinInetRequest>(std::move(request), connection, sessionKept), kOk};
     }
 
 private:

@@ -373,6 +373,38 @@ TEST(HttpRequestTest, DeadlineBoundsTheWholeExchange) {
     }
 }
 
+// A head trickling in for far longer than the deadline, each byte in time for the time-out of
+// a stalled connection: the sending is given up at the deadline, not when the head is whole,
+// and the server can stop while the head is still being sent.
+TEST(HttpRequestTest, DeadlineHoldsWhileAHeadTricklesOn) {
+    using std::chrono::milliseconds;
+    using Clock = std::chrono::steady_clock;
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nX-Slow: " + NumberedBytes(400) + "\r\nContent-Length: 0\r\n\r\n";
+    // 2 bytes every 100 ms: more than 20 s for the whole head.
+    LoopbackHttpServer server({Trickled(answer, milliseconds(100))});
+    OpenedRequest opened = Open(server.Port());
+    ASSERT_NE(opened.request, nullptr);
+    ASSERT_TRUE(opened.request->SetDeadline(milliseconds(500)));
+    std::uint32_t error = http::kOk;
+    Clock::time_point start = Clock::now();
+    EXPECT_FALSE(opened.request->SendRequest("x", error));
+    // Far from a measure of speed: a sending that waited for the head would take over 20 s.
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(error, http::kErrorTimeout) << http::ErrorName(error);
+    std::uint32_t status = 0;
+    EXPECT_FALSE(opened.request->QueryStatusCode(status));
+    char buffer[64];
+    std::size_t read = 0;
+    EXPECT_FALSE(opened.request->Read(buffer, sizeof buffer, read, error));
+    EXPECT_EQ(read, 0u);
+    opened = {};
+    server.Stop();
+    std::vector<std::size_t> sent = server.AnswerBytesSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_LT(sent[0], answer.size());
+}
+
 TEST(HttpRequestTest, ARequestIsSentOnceAndReadAfterwards) {
     LoopbackHttpServer server({LoopbackHttpServer::Reply(200, "ok")});
     OpenedRequest opened = Open(server.Port());
