@@ -4,6 +4,19 @@
 
 namespace file_access {
 
+namespace {
+
+bool EndsWithSeparator(std::string_view path) {
+    if (path.empty()) {
+        return false;
+    }
+    // Where the system's own separator is not '/', the system takes '/' as well.
+    const char last = path.back();
+    return last == '/' || last == static_cast<char>(std::filesystem::path::preferred_separator);
+}
+
+}  // namespace
+
 std::filesystem::path ToPath(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -130,7 +143,11 @@ bool FolderExists(const std::string& path) {
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path;
     path.reserve(folder.size() + 1 + name.size());
-    path.append(folder).append(1, '/').append(name);
+    path.append(folder);
+    if (!EndsWithSeparator(folder)) {
+        path.append(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    }
+    path.append(name);
     return path;
 }
 

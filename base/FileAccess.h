@@ -43,7 +43,8 @@ bool MakeFolder(const std::string& path, std::error_code& error);
 
 bool FolderExists(const std::string& path);
 
-// `name` inside `folder`, joined by one '/' (which every system the program runs on takes).
+// `name` inside `folder`, joined by the system's own separator ('\\' on Windows) unless
+// `folder` already ends in one: the path is shown to the user as the system writes paths.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
 // The folder part of a path ("." for a bare name, "/" for a name in the root).

@@ -120,10 +120,35 @@ TEST_F(FileAccessTest, MakesFoldersAndAcceptsExistingOnes) {
     EXPECT_FALSE(file_access::FolderExists(file));
 }
 
-TEST(JoinPath, PutsOneSlashBetweenFolderAndName) {
-    EXPECT_EQ(file_access::JoinPath("/sys/block", "sda"), "/sys/block/sda");
-    EXPECT_EQ(file_access::JoinPath("reports", "QVR_HOST.qvr"), "reports/QVR_HOST.qvr");
-    EXPECT_EQ(file_access::JoinPath("C:\\Users", "x"), "C:\\Users/x");
+TEST(JoinPath, PutsOneOfTheSystemsSeparatorsBetweenFolderAndName) {
+    const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    struct Case {
+        std::string folder;
+        std::string name;
+        std::string joined;
+    } cases[] = {
+        {"/sys/block", "sda", "/sys/block" + separator + "sda"},
+        {"reports", "QVR_HOST.qvr", "reports" + separator + "QVR_HOST.qvr"},
+        {"/", "etc", "/etc"},
+        {"reports/", "a.qvr", "reports/a.qvr"},
+        {"reports" + separator, "a.qvr", "reports" + separator + "a.qvr"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(file_access::JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+    }
+}
+
+// Where the system writes paths with backslashes, a joined path reads as one it wrote itself;
+// elsewhere a backslash is part of a name and is kept.
+TEST(JoinPath, WritesTheDocumentsPathAsTheSystemDoes) {
+    std::string reports = "C:\\users\\root\\Documents";
+    for (const char* name : {"Veltrona", "Quorvane", "Reports"}) {
+        reports = file_access::JoinPath(reports, name);
+    }
+    const bool backslashSystem = std::filesystem::path::preferred_separator == '\\';
+    EXPECT_EQ(reports, backslashSystem ? "C:\\users\\root\\Documents\\Veltrona\\Quorvane\\Reports"
+                                       : "C:\\users\\root\\Documents/Veltrona/Quorvane/Reports");
+    EXPECT_EQ(file_access::JoinPath("C:\\", "x"), backslashSystem ? "C:\\x" : "C:\\/x");
 }
 
 TEST(ParentFolder, TakesTheFolderPartOfAPath) {

@@ -144,6 +144,12 @@ TEST(CliSendTest, ReachesTheMailProgramWithTheReportsSubjectAndTheSupportAddress
     ProgramRun send = RunCli(L"send " + Quoted(kSample) + L" --name Ann --ticket 4711");
     EXPECT_EQ(send.status, 0) << send.output << send.errors;
     EXPECT_TRUE(send.output.starts_with("saved: ")) << send.output;
+    // The report goes to the Reports folder under Documents, its path written as Windows
+    // writes paths.
+    const std::string saved = FirstLine(send);
+    EXPECT_NE(saved.find("\\Documents\\Veltrona\\Quorvane\\Reports\\QVR_"), std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find('/'), std::string::npos) << saved;
     EXPECT_NE(send.output.find("\nsent: yes\n"), std::string::npos) << send.output;
 
     std::string handed;
