@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/posix/FileDescriptor.h"
@@ -46,6 +47,16 @@ private:
     bool ready = true;
 };
 
+// How often a running child is looked at while its output is quiet or already ended.
+constexpr std::chrono::milliseconds kCheckInterval{20};
+// How long output may still arrive once the child has exited; what is still open after that
+// belongs to a process it left behind, which the answer does not wait for.
+constexpr std::chrono::milliseconds kDrainGrace{50};
+
+bool ExitedWell(int status) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Waits for the child to end; true when it exited with status 0.
 bool Succeeded(pid_t child) {
     int status = 0;
@@ -54,7 +65,21 @@ bool Succeeded(pid_t child) {
             return false;
         }
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ExitedWell(status);
+}
+
+// Reaps the child if it has ended; its success is then in `succeeded`.
+bool Ended(pid_t child, bool& succeeded) {
+    int status = 0;
+    pid_t reaped = 0;
+    do {
+        reaped = waitpid(child, &status, WNOHANG);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped == 0) {
+        return false;
+    }
+    succeeded = reaped == child && ExitedWell(status);
+    return true;
 }
 
 // Stops a child that is not to be waited for any longer, and reaps it.
@@ -99,19 +124,49 @@ std::optional<std::string> RunProgramOutput(const std::vector<std::string>& comm
     // The child holds its own copy; ours must go, or the read end never sees the output end.
     writeEnd.Reset();
 
+    // The child is looked at between reads, so that neither an output that ends early nor one
+    // held open by a process it started keeps the call past the deadline.
     std::string output;
+    bool outputEnded = false;
+    bool exited = false;
+    bool succeeded = false;
+    auto fail = [&]() {
+        if (!exited) {
+            Abandon(child);
+        }
+        return std::nullopt;
+    };
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
+        if (!exited) {
+            exited = Ended(child, succeeded);
+        }
+        if (exited && outputEnded) {
+            break;
+        }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return fail();
+        }
+        auto wait = std::min(left, exited ? kDrainGrace : kCheckInterval);
+        if (outputEnded) {
+            poll(nullptr, 0, static_cast<int>(wait.count()));
+            continue;
+        }
         pollfd waiting{readEnd.Get(), POLLIN, 0};
-        int ready = left.count() > 0 ? poll(&waiting, 1, static_cast<int>(left.count())) : 0;
+        int ready = poll(&waiting, 1, static_cast<int>(wait.count()));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
-        if (ready <= 0) {
-            Abandon(child);
-            return std::nullopt;
+        if (ready < 0) {
+            return fail();
+        }
+        if (ready == 0) {
+            if (exited) {
+                break;
+            }
+            continue;
         }
         char buffer[4096];
         ssize_t got = read(readEnd.Get(), buffer, sizeof buffer);
@@ -119,19 +174,18 @@ std::optional<std::string> RunProgramOutput(const std::vector<std::string>& comm
             continue;
         }
         if (got < 0) {
-            Abandon(child);
-            return std::nullopt;
+            return fail();
         }
         if (got == 0) {
-            break;
+            outputEnded = true;
+            continue;
         }
         if (output.size() + static_cast<std::size_t>(got) > kMaxOutputBytes) {
-            Abandon(child);
-            return std::nullopt;
+            return fail();
         }
         output.append(buffer, static_cast<std::size_t>(got));
     }
-    if (!Succeeded(child)) {
+    if (!succeeded) {
         return std::nullopt;
     }
     return output;

@@ -42,6 +42,8 @@ public:
         std::filesystem::create_symlink(std::string(target), link);
     }
     void Folder(std::string_view path) const { std::filesystem::create_directories(Full(path)); }
+    // Where `path` (absolute within the tree) is on this machine, for what runs a file there.
+    std::string Path(std::string_view path) const { return Full(path).string(); }
 
     SystemFiles Files() const { return SystemFiles(root_); }
     // The tree with the kernel's answers given.
