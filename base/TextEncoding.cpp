@@ -233,7 +233,7 @@ std::optional<DecodedText> DecodeText(std::string_view bytes) {
 }
 
 void DropByteOrderMark(std::u16string& text) {
-    if (!text.empty() && text.front() == u'\xFEFF') {
+    if (!text.empty() && text.front() == kByteOrderMark) {
         text.erase(0, 1);
     }
 }

@@ -26,6 +26,9 @@ std::u16string AsciiToUtf16(std::string_view text);
 // byte-order mark (one U+FEFF at the start; a second is text).
 void DropByteOrderMark(std::u16string& text);
 
+// The mark report text starts with when stored or written whole.
+inline constexpr char16_t kByteOrderMark = u'\xFEFF';
+
 // The code units as little-endian byte pairs, exactly as stored (no mark is added).
 std::string EncodeUtf16LE(std::u16string_view text);
 

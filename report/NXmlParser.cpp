@@ -2,14 +2,9 @@
 
 #include <new>
 
+#include "base/TextEncoding.h"
 #include "report/ReportTextReader.h"
 #include "report/ReportTextWriter.h"
-
-namespace {
-
-constexpr char16_t kByteOrderMark = u'\xFEFF';
-
-}  // namespace
 
 Node* NXmlParser::CreateDocument() {
     root.reset();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <new>
 
+#include "base/TextEncoding.h"
 #include "report/ReportTextWriter.h"
 
 namespace {
 
-constexpr char16_t kByteOrderMark = u'\xFEFF';
 constexpr std::u16string_view kLineEnd = u"\r\n";
 // Room for the report of a workstation with a few thousand packages, taken at the start: text
 // grown by doubling copies itself each time, touching every page once more, while room that is

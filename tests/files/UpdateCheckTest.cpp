@@ -8,20 +8,12 @@
 
 #include "base/TextEncoding.h"
 #include "files/UpdateRequest.h"
+#include "tests/support/FixedProgramVersion.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace {
 
 using Answer = LoopbackHttpServer::Answer;
-
-class FixedVersion final : public ProgramVersionSource {
-public:
-    explicit FixedVersion(std::optional<ProgramVersion> fixed) : version(fixed) {}
-    std::optional<ProgramVersion> ReadProductVersion() const override { return version; }
-
-private:
-    std::optional<ProgramVersion> version;
-};
 
 // Which dialogs were shown, in order.
 class RecordedAnswers final : public UpdateAnswerUi {

@@ -5,18 +5,10 @@
 #include <vector>
 
 #include "app/desktop/WorkAwayFromWindow.h"
+#include "tests/support/FixedProgramVersion.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace {
-
-class FixedVersion final : public ProgramVersionSource {
-public:
-    explicit FixedVersion(std::optional<ProgramVersion> fixed) : version(fixed) {}
-    std::optional<ProgramVersion> ReadProductVersion() const override { return version; }
-
-private:
-    std::optional<ProgramVersion> version;
-};
 
 // What happened, in order: the runner's "away" and "back", and each dialog with whether it was
 // shown on the window's thread.
